@@ -1,0 +1,147 @@
+// Window set-up shared by both window records.
+//
+// The threaded window library (prozor/prozor.hpp) and the cuboid viewer's
+// event-driven one (prikaz_kvadra/prozor.hpp) have records with different
+// loop fields but the same set-up fields, so the set-up is written once here
+// as templates over the record type. Each module instantiates it with its
+// own visual attribute list and says whether Xlib must be made thread-safe.
+#pragma once
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "osnova/memorija.hpp"
+#include "osnova/provjera.hpp"
+
+namespace postavljanje {
+
+inline constexpr char potpis_inicijaliziraj[] =
+    "struct prozor_t *prozor_inicijaliziraj(const unsigned int, const unsigned int, const char *)";
+
+// Input selected once the window is mapped: KeyPressMask | ExposureMask |
+// StructureNotifyMask.
+inline constexpr long maska_ulaza = KeyPressMask | ExposureMask | StructureNotifyMask;
+static_assert(maska_ulaza == 163841);
+
+// Value mask of the window's creation: the border pixel, the event mask and
+// the colormap of the attribute record.
+inline constexpr unsigned long maska_atributa = CWBorderPixel | CWEventMask | CWColormap;
+static_assert(maska_atributa == 10248);
+
+// Messages are written as they stand, without a line end.
+inline void poruka(const char *tekst)
+{
+    std::fputs(tekst, stderr);
+    std::fflush(stderr);
+}
+
+// XIfEvent predicate: true for the MapNotify of the window given as argument
+// (the mapped window itself, not the window the event was reported on).
+inline Bool je_li_prozor_spreman(Display *, XEvent *dogadaj, XPointer argument)
+{
+    return dogadaj->type == MapNotify &&
+           dogadaj->xmap.window == reinterpret_cast<Window>(argument);
+}
+
+template <class P>
+int konektiraj(P *p)
+{
+    p->display = XOpenDisplay(nullptr);
+    if (p->display == nullptr) {
+        poruka("Ne mogu se povezati na X server.");
+        return 1;
+    }
+    return 0;
+}
+
+template <class P>
+int pripremi_visual(P *p, const int *atributi_visuala)
+{
+    // glXChooseVisual takes a non-const list but does not change it.
+    p->visual = glXChooseVisual(p->display, p->ekran, const_cast<int *>(atributi_visuala));
+    if (p->visual == nullptr) {
+        poruka("Nepodrzani atributi ekrana su zadani.");
+        return 1;
+    }
+    return 0;
+}
+
+template <class P>
+int kreiraj_glx_kontekst(P *p)
+{
+    p->kontekst = glXCreateContext(p->display, p->visual, nullptr, True);
+    if (p->kontekst == nullptr) {
+        poruka("Nije moguce kreirati kontekst.");
+        return 1;
+    }
+    return 0;
+}
+
+// Creates and maps the window, waits for its MapNotify and makes the context
+// current on the calling thread.
+template <class P>
+void kreiraj(P *p)
+{
+    p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0,
+                              p->visual->depth, InputOutput, p->visual->visual,
+                              maska_atributa, &p->atributi);
+    XMapWindow(p->display, p->window);
+    XEvent dogadaj;
+    XIfEvent(p->display, &dogadaj, je_li_prozor_spreman, reinterpret_cast<XPointer>(p->window));
+    glXMakeCurrent(p->display, p->window, p->kontekst);
+}
+
+// The whole set-up. It calls the module's own public step operations
+// (prozor_konektiraj, prozor_pripremi_visual, prozor_kreiraj_glx_kontekst,
+// prozor_kreiraj), found for the record type P where it is instantiated.
+// A failed step has written its message; the program then ends unsuccessfully.
+template <class P>
+P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, bool za_dretve)
+{
+    P *p = static_cast<P *>(alociraj(1, sizeof(P)));
+    PROVJERI_ALOKACIJU(p, potpis_inicijaliziraj);
+    p->sirina = sirina;
+    p->visina = visina;
+    if (za_dretve)
+        XInitThreads();
+    if (prozor_konektiraj(p) != 0)
+        std::exit(EXIT_FAILURE);
+    p->ekran = DefaultScreen(p->display);
+    if (prozor_pripremi_visual(p) != 0 || prozor_kreiraj_glx_kontekst(p) != 0)
+        std::exit(EXIT_FAILURE);
+    p->root = RootWindow(p->display, p->visual->screen);
+    p->colormap = XCreateColormap(p->display, p->root, p->visual->visual, AllocNone);
+    p->atributi.colormap = p->colormap;
+    p->atributi.border_pixel = WhitePixel(p->display, p->ekran);
+    p->atributi.event_mask = StructureNotifyMask;
+    prozor_kreiraj(p);
+    XStoreName(p->display, p->window, naslov);
+    XSelectInput(p->display, p->window, maska_ulaza);
+    return p;
+}
+
+// End of a frame: flush GL, flush Xlib's queue, swap.
+template <class P>
+void osvjezi(P *p)
+{
+    glFlush();
+    XFlush(p->display);
+    glXSwapBuffers(p->display, p->window);
+}
+
+template <class P>
+void oslobodi(P *p)
+{
+    if (p == nullptr)
+        return;
+    XFreeColormap(p->display, p->colormap);
+    glXDestroyContext(p->display, p->kontekst);
+    XFree(p->visual);
+    XCloseDisplay(p->display);
+    std::free(p);
+}
+
+}  // namespace postavljanje

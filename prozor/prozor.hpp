@@ -1,0 +1,59 @@
+// Window library: one X window with a double-buffered GLX context, a render
+// loop thread that redraws continuously and polls the keyboard, and an
+// optional timer thread.
+#pragma once
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <pthread.h>
+
+#include <cstdint>
+#include <ctime>
+
+struct prozor_t {
+    Display *display;
+    int ekran;
+    XVisualInfo *visual;
+    GLXContext kontekst;
+    Window root;
+    Window window;
+    Colormap colormap;
+    XSetWindowAttributes atributi;
+    unsigned int sirina;
+    unsigned int visina;
+    unsigned char petlja_radi;  // read and written only through atomic accesses
+    pthread_t glavna_dretva;
+    void (*callback_prikaz)(void);
+    unsigned char prikaz_registriran;
+    void (*callback_tipkovnica)(char);
+    unsigned char tipkovnica_registrirana;
+    pthread_t timer_dretva;
+    void (*callback_timer)(void);
+    unsigned char timer_registriran;
+    struct timespec timer_period;
+};
+
+// Set-up and release.
+struct prozor_t *prozor_inicijaliziraj(const unsigned int sirina, const unsigned int visina,
+                                       const char *naslov);
+int prozor_konektiraj(struct prozor_t *p);
+int prozor_pripremi_visual(struct prozor_t *p);
+int prozor_kreiraj_glx_kontekst(struct prozor_t *p);
+void prozor_kreiraj(struct prozor_t *p);
+void prozor_osvjezi(struct prozor_t *p);
+void prozor_oslobodi(struct prozor_t *p);
+
+// Callbacks: the callback first, the record last. Registering again replaces.
+void prozor_registriraj_callback_prikaz(void (*callback)(void), struct prozor_t *p);
+void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozor_t *p);
+void prozor_registriraj_callback_timer(void (*callback)(void), std::int64_t sekunde,
+                                       std::int64_t nanosekunde, struct prozor_t *p);
+
+// Runs the loop thread (and the timer thread, if a timer is registered) and
+// returns once they have been joined.
+void prozor_pokreni_petlju(struct prozor_t *p);
+void *prozor_glavna_petlja(void *argument);
+void *prozor_timer_petlja(void *argument);
+// Lowers the running flag; callable from any callback.
+void prozor_zavrsi_petlju(struct prozor_t *p);

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char **environ;
+
+namespace harness {
+
+namespace {
+
+using Sat = std::chrono::steady_clock;
+
+std::string g_ime_servera;
+
+// fork + exec with the given environment changes; the child dies with the
+// thread that forked it. `greska_fd`, if not -1, becomes its stderr;
+// `zatvori_fd` is closed in the child.
+pid_t pokreni(const std::string &program, const std::vector<std::string> &argumenti,
+              const std::vector<std::string> &okolina, int greska_fd, int zatvori_fd)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    for (const std::string &o : okolina) {
+        const std::string ime = o.substr(0, o.find('=') + 1);
+        std::erase_if(env, [&](const std::string &s) { return s.rfind(ime, 0) == 0; });
+        if (o.size() > ime.size())
+            env.push_back(o);
+    }
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &a : argumenti)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (std::string &s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const pid_t roditelj = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != roditelj)
+            _exit(127);
+        if (zatvori_fd != -1)
+            close(zatvori_fd);
+        if (greska_fd != -1) {
+            dup2(greska_fd, STDERR_FILENO);
+            close(greska_fd);
+        }
+        const int nula = open("/dev/null", O_RDONLY);
+        if (nula >= 0) {
+            dup2(nula, STDIN_FILENO);
+            close(nula);
+        }
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+bool cekaj_pid(pid_t pid, std::chrono::milliseconds rok, int &status)
+{
+    const auto kraj = Sat::now() + rok;
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return true;  // not our child any more
+        if (Sat::now() >= kraj)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+}  // namespace
+
+const std::string &ime_servera() { return g_ime_servera; }
+
+// ---------------------------------------------------------------- Xvfb
+
+VirtualniServer::VirtualniServer(const std::vector<std::string> &dodatni_argumenti)
+{
+    int cijev[2];
+    if (pipe(cijev) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> argumenti{"-displayfd", std::to_string(cijev[1]), "-screen", "0",
+                                       "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    argumenti.insert(argumenti.end(), dodatni_argumenti.begin(), dodatni_argumenti.end());
+    const int nula = open("/dev/null", O_WRONLY);
+    pid_ = pokreni("/usr/bin/Xvfb", argumenti, {}, nula, cijev[0]);
+    close(nula);
+    close(cijev[1]);
+
+    // Xvfb writes its display number to the descriptor once it accepts clients.
+    std::string broj;
+    const auto kraj = Sat::now() + 20s;
+    while (broj.find('\n') == std::string::npos && Sat::now() < kraj) {
+        pollfd p{cijev[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[32];
+            const ssize_t n = read(cijev[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            broj.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    close(cijev[0]);
+    if (broj.find('\n') == std::string::npos) {
+        zaustavi();
+        throw std::runtime_error("Xvfb did not start");
+    }
+    ime_ = ":" + broj.substr(0, broj.find('\n'));
+}
+
+VirtualniServer::~VirtualniServer() { zaustavi(); }
+
+void VirtualniServer::zaustavi()
+{
+    if (pid_ <= 0)
+        return;
+    int status = 0;
+    kill(pid_, SIGTERM);
+    if (!cekaj_pid(pid_, 5s, status)) {
+        kill(pid_, SIGKILL);
+        cekaj_pid(pid_, 5s, status);
+    }
+    pid_ = -1;
+}
+
+// ---------------------------------------------------------------- processes
+
+Proces::Proces(const std::string &program, const std::vector<std::string> &argumenti,
+               const std::vector<std::string> &okolina)
+{
+    int cijev[2];
+    if (pipe2(cijev, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0]);
+    close(cijev[1]);
+    greska_fd_ = cijev[0];
+    fcntl(greska_fd_, F_SETFL, O_NONBLOCK);
+}
+
+Proces::~Proces()
+{
+    ubij();
+    if (greska_fd_ != -1)
+        close(greska_fd_);
+}
+
+void Proces::procitaj_gresku()
+{
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(greska_fd_, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        greska_.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+bool Proces::cekaj_kraj(std::chrono::milliseconds rok)
+{
+    if (zavrsio_)
+        return true;
+    const auto kraj = Sat::now() + rok;
+    for (;;) {
+        procitaj_gresku();
+        const pid_t r = waitpid(pid_, &status_, WNOHANG);
+        if (r == pid_) {
+            zavrsio_ = true;
+            procitaj_gresku();
+            return true;
+        }
+        if (Sat::now() >= kraj)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+bool Proces::izasao_s(int kod) const
+{
+    return zavrsio_ && WIFEXITED(status_) && WEXITSTATUS(status_) == kod;
+}
+
+std::string Proces::standardna_greska()
+{
+    procitaj_gresku();
+    return greska_;
+}
+
+void Proces::ubij()
+{
+    if (zavrsio_ || pid_ <= 0)
+        return;
+    kill(pid_, SIGKILL);
+    cekaj_kraj(10s);
+}
+
+bool cekaj_dok(const std::function<bool()> &uvjet, std::chrono::milliseconds rok)
+{
+    const auto kraj = Sat::now() + rok;
+    for (;;) {
+        if (uvjet())
+            return true;
+        if (Sat::now() >= kraj)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// ---------------------------------------------------------------- X
+
+Veza::Veza(const char *ime) : d_(XOpenDisplay(ime))
+{
+    if (d_ == nullptr)
+        throw std::runtime_error("cannot open the test display");
+}
+
+Veza::~Veza() { XCloseDisplay(d_); }
+
+Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::milliseconds rok)
+{
+    Window nadjen = 0;
+    cekaj_dok(
+        [&] {
+            Window root_povrat = 0, roditelj = 0;
+            Window *djeca = nullptr;
+            unsigned int broj = 0;
+            if (XQueryTree(d, DefaultRootWindow(d), &root_povrat, &roditelj, &djeca, &broj) == 0)
+                return false;
+            for (unsigned int i = 0; i < broj && nadjen == 0; ++i) {
+                char *ime = nullptr;
+                if (XFetchName(d, djeca[i], &ime) != 0 && ime != nullptr) {
+                    if (naslov == ime)
+                        nadjen = djeca[i];
+                    XFree(ime);
+                }
+            }
+            if (djeca != nullptr)
+                XFree(djeca);
+            return nadjen != 0;
+        },
+        rok);
+    return nadjen;
+}
+
+void velicina(Display *d, Window w, int &sirina, int &visina)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    sirina = a.width;
+    visina = a.height;
+}
+
+void fokusiraj(Display *d, Window w)
+{
+    int sirina = 0, visina = 0;
+    velicina(d, w, sirina, visina);
+    XWarpPointer(d, None, w, 0, 0, 0, 0, sirina / 2, visina / 2);
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+}
+
+void pritisni(Display *d, KeySym simbol, bool shift)
+{
+    const KeyCode kod = XKeysymToKeycode(d, simbol);
+    const KeyCode shift_kod = XKeysymToKeycode(d, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(d, shift_kod, True, CurrentTime);
+    XTestFakeKeyEvent(d, kod, True, CurrentTime);
+    XTestFakeKeyEvent(d, kod, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(d, shift_kod, False, CurrentTime);
+    XSync(d, False);
+}
+
+Slika snimi(Display *d, Window w)
+{
+    Slika s;
+    velicina(d, w, s.sirina, s.visina);
+    XImage *img = XGetImage(d, w, 0, 0, static_cast<unsigned int>(s.sirina),
+                            static_cast<unsigned int>(s.visina), AllPlanes, ZPixmap);
+    if (img == nullptr)
+        throw std::runtime_error("XGetImage failed");
+    s.pikseli.resize(static_cast<std::size_t>(s.sirina * s.visina));
+    for (int y = 0; y < s.visina; ++y)
+        for (int x = 0; x < s.sirina; ++x)
+            s.pikseli[static_cast<std::size_t>(y * s.sirina + x)] =
+                static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xffffff);
+    XDestroyImage(img);
+    return s;
+}
+
+// ---------------------------------------------------------------- PNG
+
+namespace {
+
+std::uint32_t crc32(const unsigned char *p, std::size_t n, std::uint32_t crc = 0)
+{
+    static const auto tablica = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i)
+        crc = tablica[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
+
+void dodaj32(std::vector<unsigned char> &v, std::uint32_t x)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        v.push_back(static_cast<unsigned char>(x >> s));
+}
+
+void dodaj_komad(std::vector<unsigned char> &png, const char *tip,
+                 const std::vector<unsigned char> &podaci)
+{
+    dodaj32(png, static_cast<std::uint32_t>(podaci.size()));
+    std::vector<unsigned char> tijelo(tip, tip + 4);
+    tijelo.insert(tijelo.end(), podaci.begin(), podaci.end());
+    png.insert(png.end(), tijelo.begin(), tijelo.end());
+    dodaj32(png, crc32(tijelo.data(), tijelo.size()));
+}
+
+}  // namespace
+
+void spremi_png(const Slika &slika, const std::string &putanja)
+{
+    // Filter byte 0 before each row, then the rows as stored (uncompressed)
+    // deflate blocks inside a zlib stream.
+    std::vector<unsigned char> sirovo;
+    for (int y = 0; y < slika.visina; ++y) {
+        sirovo.push_back(0);
+        for (int x = 0; x < slika.sirina; ++x) {
+            const std::uint32_t p = slika.u(x, y);
+            sirovo.push_back(static_cast<unsigned char>(p >> 16));
+            sirovo.push_back(static_cast<unsigned char>(p >> 8));
+            sirovo.push_back(static_cast<unsigned char>(p));
+        }
+    }
+    std::vector<unsigned char> z{0x78, 0x01};
+    std::size_t pos = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, sirovo.size() - pos);
+        z.push_back(pos + n == sirovo.size() ? 1 : 0);
+        z.push_back(static_cast<unsigned char>(n));
+        z.push_back(static_cast<unsigned char>(n >> 8));
+        z.push_back(static_cast<unsigned char>(~n));
+        z.push_back(static_cast<unsigned char>(~n >> 8));
+        z.insert(z.end(), sirovo.begin() + static_cast<long>(pos),
+                 sirovo.begin() + static_cast<long>(pos + n));
+        pos += n;
+    } while (pos < sirovo.size());
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : sirovo) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    dodaj32(z, (b << 16) | a);
+
+    std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> ihdr;
+    dodaj32(ihdr, static_cast<std::uint32_t>(slika.sirina));
+    dodaj32(ihdr, static_cast<std::uint32_t>(slika.visina));
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    dodaj_komad(png, "IHDR", ihdr);
+    dodaj_komad(png, "IDAT", z);
+    dodaj_komad(png, "IEND", {});
+    std::ofstream(putanja, std::ios::binary)
+        .write(reinterpret_cast<const char *>(png.data()), static_cast<long>(png.size()));
+}
+
+void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
+{
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr || !test->result()->Failed())
+        return;
+    const std::filesystem::path mapa = std::filesystem::current_path() / "neuspjeli-testovi";
+    std::filesystem::create_directories(mapa);
+    const std::string putanja =
+        (mapa / (std::string(test->test_suite_name()) + "." + test->name() + "." + ime + ".png"))
+            .string();
+    spremi_png(slika, putanja);
+    std::fprintf(stderr, "picture of the failed check: %s\n", putanja.c_str());
+}
+
+}  // namespace harness
+
+// ---------------------------------------------------------------- main
+
+// Every test binary runs against a virtual X server of its own, started
+// here and stopped when the tests end (the server is a local, so a death
+// test's child, which exits through std::exit, does not stop it).
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    XInitThreads();  // the window library's set-up expects to be Xlib's first caller
+    harness::VirtualniServer server;
+    harness::g_ime_servera = server.ime();
+    setenv("DISPLAY", server.ime().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    return RUN_ALL_TESTS();
+}

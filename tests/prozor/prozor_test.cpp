@@ -1,0 +1,399 @@
+// The window library against a real X server: set-up, its failures, the
+// render loop, keys, timer and resizing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "prozor/prozor.hpp"
+
+#include <GL/gl.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "harness.hpp"
+#include "kvar_alokacije.hpp"
+
+using namespace std::chrono_literals;
+using Sat = std::chrono::steady_clock;
+using testing::HasSubstr;
+
+// Counts the buffer swaps of the process, then swaps for real.
+namespace {
+std::atomic<int> g_zamjene{0};
+}
+extern "C" void glXSwapBuffers(Display *d, GLXDrawable w)
+{
+    using Funkcija = void (*)(Display *, GLXDrawable);
+    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    g_zamjene.fetch_add(1);
+    prava(d, w);
+}
+
+namespace {
+
+// ----------------------------------------------------------- set-up failures
+
+TEST(ProzorPostava, BezXServeraJavljaPorukuINeuspjeh)
+{
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":59999", 1);
+            prozor_inicijaliziraj(600, 600, "Test");
+        },
+        testing::ExitedWithCode(1), testing::Eq("Ne mogu se povezati na X server."));
+}
+
+TEST(ProzorPostava, BezGlxaJavljaPorukuINeuspjeh)
+{
+    harness::VirtualniServer bez_glx({"-extension", "GLX"});
+    const std::string ime = bez_glx.ime();
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ime.c_str(), 1);
+            prozor_inicijaliziraj(600, 600, "Test");
+        },
+        testing::ExitedWithCode(1), testing::EndsWith("Nepodrzani atributi ekrana su zadani."));
+}
+
+TEST(ProzorPostava, NeuspjelaAlokacijaZapisaJeFatalna)
+{
+    EXPECT_DEATH(
+        {
+            harness::uskrati_alokaciju(1);
+            prozor_inicijaliziraj(600, 600, "Test");
+        },
+        testing::AllOf(HasSubstr("prozor/postavljanje.hpp:"),
+                       HasSubstr(": struct prozor_t *prozor_inicijaliziraj(const unsigned int, const "
+                         "unsigned int, const char *): Assertion `p != ((void*)0)' failed.")));
+}
+
+TEST(ProzorPostava, OslobadanjeNullZapisaNistaNeRadi) { prozor_oslobodi(nullptr); }
+
+TEST(ProzorPostava, StvoreniProzorJeNaslovljenMapiranIMaDubinu)
+{
+    prozor_t *p = prozor_inicijaliziraj(320, 240, "Postava");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->sirina, 320u);
+    EXPECT_EQ(p->visina, 240u);
+    EXPECT_EQ(p->ekran, DefaultScreen(p->display));
+    EXPECT_EQ(glXGetCurrentContext(), p->kontekst);
+    EXPECT_EQ(p->prikaz_registriran, 0);
+    EXPECT_EQ(p->tipkovnica_registrirana, 0);
+    EXPECT_EQ(p->timer_registriran, 0);
+    EXPECT_EQ(p->petlja_radi, 0);
+    EXPECT_EQ(p->callback_prikaz, nullptr);
+    EXPECT_EQ(p->timer_period.tv_sec, 0);
+    EXPECT_EQ(p->timer_period.tv_nsec, 0);
+    EXPECT_EQ(p->atributi.event_mask, StructureNotifyMask);
+    EXPECT_EQ(p->atributi.border_pixel, WhitePixel(p->display, p->ekran));
+    EXPECT_EQ(p->atributi.colormap, p->colormap);
+    EXPECT_EQ(p->root, RootWindow(p->display, p->visual->screen));
+    int dubina = 0, dvostruki = 0, rgba = 0;
+    glXGetConfig(p->display, p->visual, GLX_DEPTH_SIZE, &dubina);
+    glXGetConfig(p->display, p->visual, GLX_DOUBLEBUFFER, &dvostruki);
+    glXGetConfig(p->display, p->visual, GLX_RGBA, &rgba);
+    EXPECT_GE(dubina, 16);
+    EXPECT_EQ(dvostruki, 1);
+    EXPECT_EQ(rgba, 1);
+
+    XFlush(p->display);  // the title is still in the program's output buffer
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, "Postava");
+    EXPECT_EQ(w, p->window);
+    XWindowAttributes a;
+    XGetWindowAttributes(x, p->window, &a);
+    EXPECT_EQ(a.width, 320);
+    EXPECT_EQ(a.height, 240);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.border_width, 0);
+    EXPECT_EQ(a.map_state, IsViewable);
+    // The program's own selection is keys, exposures and structure events.
+    XGetWindowAttributes(p->display, p->window, &a);
+    EXPECT_EQ(a.your_event_mask, KeyPressMask | ExposureMask | StructureNotifyMask);
+    prozor_oslobodi(p);
+}
+
+// ----------------------------------------------------------- the running loop
+
+// What the callbacks saw. Callbacks take no arguments, so they report
+// through this global, as a program's callbacks use its globals.
+struct Zapis {
+    std::mutex m;
+    prozor_t *p = nullptr;
+    std::vector<char> tipke;
+    std::vector<int> okvir_tipke;  // frame count when each key arrived
+    std::vector<std::pair<unsigned, unsigned>> velicine;  // size seen by each frame
+    std::atomic<int> okviri{0};
+    std::atomic<int> tickovi{0};
+    std::atomic<int> najdulji_red{0};
+    Sat::time_point pocetak, prvi_tick, kraj_tipkom;
+    int okviri_na_kraju = -1;
+    int dretve_na_tipki = -1;  // threads of the process when a key arrived
+    std::pair<unsigned, unsigned> velicina_na_tipki;
+    char tipka_kraja = 'q';
+};
+Zapis *g = nullptr;
+
+int broj_dretvi()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto &d : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+void prikaz()
+{
+    const int red = XQLength(g->p->display);
+    int staro = g->najdulji_red.load();
+    while (red > staro && !g->najdulji_red.compare_exchange_weak(staro, red)) {
+    }
+    {
+        std::lock_guard l(g->m);
+        g->velicine.emplace_back(g->p->sirina, g->p->visina);
+    }
+    glViewport(0, 0, static_cast<GLsizei>(g->p->sirina), static_cast<GLsizei>(g->p->visina));
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g->okviri.fetch_add(1);
+}
+
+void tipkovnica(char c)
+{
+    std::lock_guard l(g->m);
+    g->tipke.push_back(c);
+    g->okvir_tipke.push_back(g->okviri.load());
+    g->dretve_na_tipki = broj_dretvi();
+    g->velicina_na_tipki = {g->p->sirina, g->p->visina};
+    if (c == g->tipka_kraja) {
+        g->okviri_na_kraju = g->okviri.load();
+        g->kraj_tipkom = Sat::now();
+        prozor_zavrsi_petlju(g->p);
+    }
+}
+
+void timer()
+{
+    if (g->tickovi.fetch_add(1) == 0)
+        g->prvi_tick = Sat::now();
+}
+
+struct Postavke {
+    bool prikaz = true;
+    bool tipkovnica = true;
+    long timer_ns = -1;  // -1: no timer
+    int sirina = 300, visina = 200;
+};
+
+// Runs one window on an entry thread of its own, as a program's main would:
+// set-up, registrations, the blocking loop, release.
+class Sesija {
+public:
+    explicit Sesija(const Postavke &postavke, const char *naslov = "Petlja")
+    {
+        g = &zapis;
+        ulaz = std::thread([this, postavke, naslov] {
+            prozor_t *p = prozor_inicijaliziraj(static_cast<unsigned>(postavke.sirina),
+                                                static_cast<unsigned>(postavke.visina), naslov);
+            g->p = p;
+            if (postavke.prikaz)
+                prozor_registriraj_callback_prikaz(prikaz, p);
+            if (postavke.tipkovnica)
+                prozor_registriraj_callback_tipkovnica(tipkovnica, p);
+            if (postavke.timer_ns >= 0)
+                prozor_registriraj_callback_timer(timer, postavke.timer_ns / 1000000000,
+                                                  postavke.timer_ns % 1000000000, p);
+            dretve_prije = broj_dretvi();
+            g->pocetak = Sat::now();
+            prozor_pokreni_petlju(p);
+            povratak = Sat::now();
+            timer_dretva = p->timer_dretva;
+            okviri_poslije = g->okviri.load();
+            prozor_oslobodi(p);
+            gotovo = true;
+        });
+        w = harness::nadji_prozor(x, naslov);
+        harness::fokusiraj(x, w);
+    }
+    ~Sesija()
+    {
+        if (!gotovo && w != 0) {
+            harness::fokusiraj(x, w);
+            harness::pritisni(x, XK_q);
+        }
+        ulaz.join();
+        g = nullptr;
+    }
+    bool zavrsi(std::chrono::milliseconds rok = 5s)
+    {
+        return harness::cekaj_dok([this] { return gotovo.load(); }, rok);
+    }
+    bool cekaj_okvire(int koliko, std::chrono::milliseconds rok = 5s)
+    {
+        const int cilj = zapis.okviri.load() + koliko;
+        return harness::cekaj_dok([&] { return zapis.okviri.load() >= cilj; }, rok);
+    }
+    std::vector<char> tipke()
+    {
+        std::lock_guard l(zapis.m);
+        return zapis.tipke;
+    }
+
+    Zapis zapis;
+    harness::Veza x;
+    Window w = 0;
+    std::thread ulaz;
+    std::atomic<bool> gotovo{false};
+    int dretve_prije = 0;
+    int okviri_poslije = 0;
+    pthread_t timer_dretva{};
+    Sat::time_point povratak;
+};
+
+TEST(ProzorPetlja, TipkaPritisnutaJednomStizeJednom)
+{
+    Sesija s({});
+    ASSERT_NE(s.w, 0u);
+    ASSERT_TRUE(s.cekaj_okvire(3));
+    harness::pritisni(s.x, XK_a);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return !s.tipke().empty(); }, 5s));
+    ASSERT_TRUE(s.cekaj_okvire(30));
+    EXPECT_EQ(s.tipke(), std::vector<char>{'a'});
+}
+
+TEST(ProzorPetlja, RedomPritisnuteTipkeStizuRedomJednaPoProlazu)
+{
+    Sesija s({});
+    ASSERT_TRUE(s.cekaj_okvire(3));
+    // Sent in one burst, so several are queued within one frame.
+    for (KeySym k : {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f})
+        XTestFakeKeyEvent(s.x, XKeysymToKeycode(s.x, k), True, CurrentTime),
+            XTestFakeKeyEvent(s.x, XKeysymToKeycode(s.x, k), False, CurrentTime);
+    XSync(s.x, False);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return s.tipke().size() >= 6; }, 5s));
+    ASSERT_TRUE(s.cekaj_okvire(10));
+    EXPECT_EQ(s.tipke(), (std::vector<char>{'a', 'b', 'c', 'd', 'e', 'f'}));
+    std::lock_guard l(s.zapis.m);
+    for (std::size_t i = 1; i < s.zapis.okvir_tipke.size(); ++i)
+        EXPECT_EQ(s.zapis.okvir_tipke[i], s.zapis.okvir_tipke[i - 1] + 1)
+            << "one key per pass, and a frame after each";
+}
+
+// The character is the first one of the unshifted keysym's name: Shift
+// itself is a key ("Shift_L" gives 'S') and does not change 'a'.
+TEST(ProzorPetlja, ShiftNeMijenjaZnakEscapeDajeE)
+{
+    Sesija s({});
+    ASSERT_TRUE(s.cekaj_okvire(3));
+    harness::pritisni(s.x, XK_a, true);
+    harness::pritisni(s.x, XK_Escape);
+    harness::pritisni(s.x, XK_space);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return s.tipke().size() >= 4; }, 5s));
+    EXPECT_EQ(s.tipke(), (std::vector<char>{'S', 'a', 'E', 's'}));
+}
+
+TEST(ProzorPetlja, BezPrikazaNemaZamjeneAliTipkeIVelicinaRade)
+{
+    g_zamjene = 0;
+    Sesija s({.prikaz = false});
+    XResizeWindow(s.x, s.w, 250, 150);
+    XSync(s.x, False);
+    std::this_thread::sleep_for(200ms);
+    harness::pritisni(s.x, XK_q);
+    ASSERT_TRUE(s.zavrsi());
+    EXPECT_EQ(s.tipke(), std::vector<char>{'q'});
+    EXPECT_EQ(g_zamjene.load(), 0);
+    EXPECT_EQ(s.zapis.okviri.load(), 0);
+    EXPECT_EQ(s.zapis.velicina_na_tipki, (std::pair<unsigned, unsigned>{250, 150}));
+}
+
+TEST(ProzorPetlja, ZavrsetakIzTipkovniceBezDaljnjegOkviraIUnutarPerioda)
+{
+    g_zamjene = 0;
+    Sesija s({.timer_ns = 1'000'000'000});
+    ASSERT_TRUE(s.cekaj_okvire(5));
+    harness::pritisni(s.x, XK_q);
+    ASSERT_TRUE(s.zavrsi(5s));
+    EXPECT_EQ(s.okviri_poslije, s.zapis.okviri_na_kraju) << "no frame after the loop was ended";
+    EXPECT_EQ(g_zamjene.load(), s.okviri_poslije) << "one swap per drawn frame";
+    // The timer thread ends after the sleep under way: at most one period.
+    EXPECT_LT(s.povratak - s.zapis.kraj_tipkom, 1000ms + 500ms);
+}
+
+TEST(ProzorPetlja, PrviTickOdmahIDretvaTimeraSamoSTimerom)
+{
+    int dodatne_s_timerom = 0;
+    {
+        Sesija s({.timer_ns = 2'000'000'000});
+        ASSERT_TRUE(harness::cekaj_dok([&] { return s.zapis.tickovi.load() >= 1; }, 5s));
+        EXPECT_LT(s.zapis.prvi_tick - s.zapis.pocetak, 500ms) << "the first tick comes at once";
+        harness::pritisni(s.x, XK_x);
+        ASSERT_TRUE(harness::cekaj_dok([&] { return !s.tipke().empty(); }, 5s));
+        dodatne_s_timerom = s.zapis.dretve_na_tipki - s.dretve_prije;
+        harness::pritisni(s.x, XK_q);
+        ASSERT_TRUE(s.zavrsi(5s));
+        EXPECT_EQ(s.zapis.tickovi.load(), 1) << "one tick per two-second period";
+    }
+    Sesija s({});
+    harness::pritisni(s.x, XK_x);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return !s.tipke().empty(); }, 5s));
+    const int dodatne_bez_timera = s.zapis.dretve_na_tipki - s.dretve_prije;
+    harness::pritisni(s.x, XK_q);
+    ASSERT_TRUE(s.zavrsi());
+    EXPECT_EQ(dodatne_bez_timera, 1) << "only the loop thread";
+    EXPECT_EQ(dodatne_s_timerom, 2) << "the loop thread and the timer thread";
+    EXPECT_EQ(s.timer_dretva, pthread_t{});
+    EXPECT_EQ(s.zapis.tickovi.load(), 0);
+}
+
+TEST(ProzorPetlja, PromjenaVelicineVidiSePrijeSljedecegOkvira)
+{
+    Sesija s({});
+    ASSERT_TRUE(s.cekaj_okvire(3));
+    XResizeWindow(s.x, s.w, 410, 170);
+    XSync(s.x, False);
+    // The server has the new size now. The pass under way may have queried
+    // before; the one after it must see the new size.
+    int okvir_promjene = 0;
+    {
+        std::lock_guard l(s.zapis.m);
+        okvir_promjene = static_cast<int>(s.zapis.velicine.size());
+    }
+    ASSERT_TRUE(s.cekaj_okvire(5));
+    std::lock_guard l(s.zapis.m);
+    ASSERT_GT(s.zapis.velicine.size(), static_cast<std::size_t>(okvir_promjene + 1));
+    EXPECT_EQ(s.zapis.velicine[static_cast<std::size_t>(okvir_promjene + 1)],
+              (std::pair<unsigned, unsigned>{410, 170}));
+    EXPECT_EQ(s.zapis.velicine.back(), (std::pair<unsigned, unsigned>{410, 170}));
+}
+
+TEST(ProzorPetlja, TisuceIzlaganjaIPromjenaNeGomilajuRed)
+{
+    Sesija s({});
+    ASSERT_TRUE(s.cekaj_okvire(3));
+    for (int i = 0; i < 3000; ++i) {
+        XClearArea(s.x, s.w, 0, 0, 0, 0, True);  // an exposure for the program
+        if (i % 3 == 0)
+            XResizeWindow(s.x, s.w, static_cast<unsigned>(200 + i % 200),
+                          static_cast<unsigned>(150 + i % 100));
+        if (i % 100 == 0)
+            XFlush(s.x);
+    }
+    XSync(s.x, False);
+    ASSERT_TRUE(s.cekaj_okvire(20, 20s));
+    const int najdulji = s.zapis.najdulji_red.load();
+    harness::pritisni(s.x, XK_q);
+    ASSERT_TRUE(s.zavrsi());
+    EXPECT_LT(najdulji, 200) << "events queued by the time of a frame";
+    EXPECT_EQ(s.tipke(), std::vector<char>{'q'});
+}
+
+}  // namespace
