@@ -5,7 +5,7 @@
 
 // calloc(broj, velicina): zero-filled, released with std::free. Returns null
 // when the allocation fails (or when a test injects a failure); the caller
-// checks the result with PROVJERI_ALOKACIJU.
+// checks the result with PROVJERI_POKAZIVAC.
 void *alociraj(std::size_t broj, std::size_t velicina);
 
 // Allocates `broj` objects of type T, zero-filled.

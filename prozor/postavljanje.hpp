@@ -102,7 +102,7 @@ template <class P>
 P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, bool za_dretve)
 {
     P *p = static_cast<P *>(alociraj(1, sizeof(P)));
-    PROVJERI_ALOKACIJU(p, potpis_inicijaliziraj);
+    PROVJERI_POKAZIVAC(p, potpis_inicijaliziraj);
     p->sirina = sirina;
     p->visina = visina;
     if (za_dretve)

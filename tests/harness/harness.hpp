@@ -122,3 +122,17 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime);
 const std::string &ime_servera();
 
 }  // namespace harness
+
+#include <gmock/gmock.h>
+
+namespace harness {
+// Matches the report of a failed fatal check: the source file, then the
+// function's signature and the condition in the C library's format.
+inline testing::Matcher<const std::string &> fatalna_poruka(const std::string &datoteka,
+                                                            const std::string &potpis,
+                                                            const std::string &uvjet)
+{
+    return testing::AllOf(testing::HasSubstr(" " + datoteka + ":"),
+                          testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
+}
+}  // namespace harness
