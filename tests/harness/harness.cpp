@@ -99,6 +99,7 @@ bool cekaj_pid(pid_t pid, std::chrono::milliseconds rok, int &status)
 }  // namespace
 
 const std::string &ime_servera() { return g_ime_servera; }
+void postavi_ime_servera(const std::string &ime) { g_ime_servera = ime; }
 
 // ---------------------------------------------------------------- Xvfb
 
@@ -418,18 +419,3 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
 
 }  // namespace harness
 
-// ---------------------------------------------------------------- main
-
-// Every test binary runs against a virtual X server of its own, started
-// here and stopped when the tests end (the server is a local, so a death
-// test's child, which exits through std::exit, does not stop it).
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    XInitThreads();  // the window library's set-up expects to be Xlib's first caller
-    harness::VirtualniServer server;
-    harness::g_ime_servera = server.ime();
-    setenv("DISPLAY", server.ime().c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    return RUN_ALL_TESTS();
-}

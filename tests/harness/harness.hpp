@@ -3,6 +3,9 @@
 // pixels, PNG files and bounded waits.
 #pragma once
 
+// gmock before Xlib: Xlib's macros (None, Bool, ...) clash with its names.
+#include <gmock/gmock.h>
+
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
@@ -120,10 +123,9 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime);
 // The display name of the binary's own virtual server (set by the harness's
 // main before the tests run).
 const std::string &ime_servera();
+void postavi_ime_servera(const std::string &ime);
 
 }  // namespace harness
-
-#include <gmock/gmock.h>
 
 namespace harness {
 // Matches the report of a failed fatal check: the source file, then the

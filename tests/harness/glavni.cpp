@@ -1,0 +1,20 @@
+// The main() of every test binary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "harness.hpp"
+
+// Every test binary runs against a virtual X server of its own, started
+// here and stopped when the tests end (the server is a local, so a death
+// test's child, which exits through std::exit, does not stop it).
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    XInitThreads();  // the window library's set-up expects to be Xlib's first caller
+    harness::VirtualniServer server;
+    harness::postavi_ime_servera(server.ime());
+    setenv("DISPLAY", server.ime().c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    return RUN_ALL_TESTS();
+}

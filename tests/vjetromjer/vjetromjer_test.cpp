@@ -1,0 +1,180 @@
+// The anemometer: its timer, and the real program driven as a user would.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <thread>
+
+#include "harness.hpp"
+#include "projekcija.hpp"
+#include "vjetromjer/scena.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(VjetromjerTimer, KutIde0Do360PaNatragNa0)
+{
+    kut = 0;
+    for (int tick = 1; tick <= 180; ++tick) {
+        timer();
+        ASSERT_EQ(kut.load(), 2.0 * tick);
+    }
+    timer();
+    EXPECT_EQ(kut.load(), 0.0) << "360 holds for one tick, then the angle starts again";
+    timer();
+    EXPECT_EQ(kut.load(), 2.0);
+    for (int tick = 0; tick < 1000; ++tick) {
+        timer();
+        ASSERT_LE(kut.load(), 360.0);
+    }
+}
+
+TEST(VjetromjerTimer, TipkeOsimQNistaNeMijenjaju)
+{
+    // Without 'q' the callback touches nothing (no window is needed).
+    kut = 42;
+    for (char c : {'Q', 'x', 'E', 'R', 's', '\0'})
+        tipkovnica(c);
+    EXPECT_EQ(kut.load(), 42.0);
+}
+
+bool bijelo(std::uint32_t p)
+{
+    return harness::crvena(p) >= 240 && harness::zelena(p) >= 240 && harness::plava(p) >= 240;
+}
+
+// The mast's lit brown: red over green over blue, and not dark.
+bool smedje(std::uint32_t p)
+{
+    return harness::crvena(p) > harness::zelena(p) && harness::zelena(p) > harness::plava(p) &&
+           harness::crvena(p) >= 60;
+}
+
+// The real program on the test's X server.
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = harness::nadji_prozor(x, "Vjetromjer", 10s);
+        ASSERT_NE(w, 0u) << "no window titled Vjetromjer";
+        harness::fokusiraj(x, w);
+        // Let it draw a few frames.
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // Presses a key and waits for the program to end; the time it took.
+    std::chrono::milliseconds zavrsi(bool shift)
+    {
+        harness::fokusiraj(x, w);
+        const auto pocetak = std::chrono::steady_clock::now();
+        harness::pritisni(x, XK_q, shift);
+        EXPECT_TRUE(program.cekaj_kraj(5s));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - pocetak);
+    }
+
+    harness::Proces program{VJETROMJER};
+    harness::Veza x;
+    Window w = 0;
+};
+
+TEST_F(Program, ProzorSvjetloIJarbolNaSvojimMjestima)
+{
+    int sirina = 0, visina = 0;
+    harness::velicina(x, w, sirina, visina);
+    EXPECT_EQ(sirina, 600);
+    EXPECT_EQ(visina, 600);
+    const harness::Slika slika = harness::snimi(x, w);
+    // The marker cube has its corner at the light (15, 5, 18); its centre
+    // shows whichever faces are in front.
+    const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
+    EXPECT_TRUE(bijelo(slika.u(svjetlo.x, svjetlo.y))) << std::hex << slika.u(svjetlo.x, svjetlo.y);
+    // The mast's axis, below the hub.
+    for (double z : {3.0, 6.0, 9.0}) {
+        const auto jarbol = projekcija::u_prozoru(0, 0, z, 600, 600);
+        EXPECT_TRUE(smedje(slika.u(jarbol.x, jarbol.y)))
+            << "z " << z << ": " << std::hex << slika.u(jarbol.x, jarbol.y);
+    }
+    // Far from everything: the black background.
+    EXPECT_EQ(slika.u(20, 580), 0u);
+    harness::spremi_ako_neuspjeh(slika, "vjetromjer");
+
+    const auto trajanje = zavrsi(false);
+    EXPECT_TRUE(program.izasao_s(0));
+    EXPECT_EQ(program.standardna_greska(), "");
+    EXPECT_LT(trajanje, 1000ms);
+    std::printf("'q' to exit: %lld ms\n", static_cast<long long>(trajanje.count()));
+    EXPECT_EQ(harness::nadji_prozor(x, "Vjetromjer", 0ms), 0u) << "the window is gone";
+}
+
+TEST_F(Program, RotorSeOkrecePaSvjetloStoji)
+{
+    const harness::Slika prije = harness::snimi(x, w);
+    std::this_thread::sleep_for(400ms);
+    const harness::Slika poslije = harness::snimi(x, w);
+    // Around the rotor (the hub at height 13, arms 12 out) pixels change;
+    // around the light marker nothing does.
+    const auto glavina = projekcija::u_prozoru(0, 0, 13, 600, 600);
+    const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
+    int promijenjeni_rotor = 0, promijenjeni_svjetlo = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x_ = 0; x_ < 600; ++x_) {
+            if (prije.u(x_, y) == poslije.u(x_, y))
+                continue;
+            if (std::abs(x_ - glavina.x) < 150 && std::abs(y - glavina.y) < 150)
+                ++promijenjeni_rotor;
+            if (std::abs(x_ - svjetlo.x) < 10 && std::abs(y - svjetlo.y) < 10)
+                ++promijenjeni_svjetlo;
+        }
+    EXPECT_GT(promijenjeni_rotor, 200);
+    EXPECT_EQ(promijenjeni_svjetlo, 0);
+    EXPECT_TRUE(bijelo(poslije.u(svjetlo.x, svjetlo.y)));
+    harness::spremi_ako_neuspjeh(prije, "prije");
+    harness::spremi_ako_neuspjeh(poslije, "poslije");
+    zavrsi(false);
+    EXPECT_TRUE(program.izasao_s(0));
+}
+
+TEST_F(Program, DrugeTipkeNistaNeMijenjajuShiftQZavrsava)
+{
+    for (KeySym k : {XK_x, XK_a, XK_space, XK_Return, XK_Escape, XK_r})
+        harness::pritisni(x, k);
+    harness::pritisni(x, XK_w, true);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
+    const harness::Slika a = harness::snimi(x, w);
+    std::this_thread::sleep_for(200ms);
+    const harness::Slika b = harness::snimi(x, w);
+    EXPECT_NE(a, b) << "still drawing";
+    const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
+    EXPECT_TRUE(bijelo(b.u(svjetlo.x, svjetlo.y)));
+
+    const auto trajanje = zavrsi(true);
+    EXPECT_TRUE(program.izasao_s(0));
+    EXPECT_LT(trajanje, 1000ms);
+    EXPECT_EQ(program.standardna_greska(), "");
+}
+
+TEST_F(Program, PromijenjenaVelicinaCuvaOmjere)
+{
+    XResizeWindow(x, w, 800, 400);
+    XSync(x, False);
+    std::this_thread::sleep_for(400ms);
+    const harness::Slika slika = harness::snimi(x, w);
+    ASSERT_EQ(slika.sirina, 800);
+    ASSERT_EQ(slika.visina, 400);
+    const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 800, 400);
+    EXPECT_TRUE(bijelo(slika.u(svjetlo.x, svjetlo.y))) << std::hex << slika.u(svjetlo.x, svjetlo.y);
+    const auto jarbol = projekcija::u_prozoru(0, 0, 6, 800, 400);
+    EXPECT_TRUE(smedje(slika.u(jarbol.x, jarbol.y)));
+    // A picture stretched to the new size instead would put the light at a
+    // different pixel; there it is black.
+    const auto rastegnuto = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
+    EXPECT_FALSE(bijelo(slika.u(rastegnuto.x * 800 / 600, rastegnuto.y * 400 / 600)));
+    harness::spremi_ako_neuspjeh(slika, "800x400");
+    zavrsi(false);
+    EXPECT_TRUE(program.izasao_s(0));
+}
+
+}  // namespace
