@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -419,3 +421,22 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
 
 }  // namespace harness
 
+
+namespace harness {
+long cpu_vrijeme(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string sadrzaj((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold spaces) start after ')'.
+    std::istringstream polja(sadrzaj.substr(sadrzaj.rfind(')') + 2));
+    std::string polje;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && polja >> polje; ++i) {
+        if (i == 14)
+            utime = std::stol(polje);
+        if (i == 15)
+            stime = std::stol(polje);
+    }
+    return utime + stime;
+}
+}  // namespace harness

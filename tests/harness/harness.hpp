@@ -138,3 +138,8 @@ inline testing::Matcher<const std::string &> fatalna_poruka(const std::string &d
                           testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
 }
 }  // namespace harness
+
+namespace harness {
+// CPU time (user + system) that process `pid` has used so far, in clock ticks.
+long cpu_vrijeme(pid_t pid);
+}  // namespace harness

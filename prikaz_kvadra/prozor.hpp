@@ -1,0 +1,45 @@
+// Event-driven window: the same set-up as the window library, one loop
+// thread that waits for X events and calls the program back only for what
+// arrives: keys, exposures and configuration changes.
+#pragma once
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <pthread.h>
+
+struct prozor_t {
+    Display *display;
+    int ekran;
+    XVisualInfo *visual;
+    GLXContext kontekst;
+    Window root;
+    Window window;
+    Colormap colormap;
+    XSetWindowAttributes atributi;
+    unsigned int sirina;
+    unsigned int visina;
+    unsigned char petlja_radi;  // used on the loop thread only
+    pthread_t glavna_dretva;
+    void (*callback_prikaz)(void);
+    void (*callback_tipkovnica)(char);
+};
+
+struct prozor_t *prozor_inicijaliziraj(const unsigned int sirina, const unsigned int visina,
+                                       const char *naslov);
+int prozor_konektiraj(struct prozor_t *p);
+int prozor_pripremi_visual(struct prozor_t *p);
+int prozor_kreiraj_glx_kontekst(struct prozor_t *p);
+void prozor_kreiraj(struct prozor_t *p);
+void prozor_osvjezi(struct prozor_t *p);
+void prozor_oslobodi(struct prozor_t *p);
+
+// Registering stores the callback; registering again replaces it.
+void prozor_registriraj_callback_prikaz(void (*callback)(void), struct prozor_t *p);
+void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozor_t *p);
+
+// Runs the loop on its own thread and returns once that thread has ended.
+void prozor_pokreni_petlju(struct prozor_t *p);
+void *prozor_glavna_petlja(void *argument);
+// Ends the loop after the callback under way; call it from a callback.
+void prozor_zavrsi_petlju(struct prozor_t *p);

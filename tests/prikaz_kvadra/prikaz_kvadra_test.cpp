@@ -1,0 +1,200 @@
+// The cuboid viewer, run for real and driven by keys.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <thread>
+
+#include "harness.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Boja {
+    int r, g, b;
+};
+
+// Within a few steps of the expected colour (the blend is linear).
+testing::AssertionResult blizu(std::uint32_t p, Boja o, int tolerancija = 14)
+{
+    const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
+    if (std::abs(r - o.r) <= tolerancija && std::abs(g - o.g) <= tolerancija &&
+        std::abs(b - o.b) <= tolerancija)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << r << ", " << g << ", " << b
+                                       << ") expected (" << o.r << ", " << o.g << ", " << o.b << ")";
+}
+
+constexpr Boja plava{0, 0, 255}, crvena{255, 0, 0}, bijela{255, 255, 255};
+
+int pokriveno(const harness::Slika &s)
+{
+    int n = 0;
+    for (std::uint32_t p : s.pikseli)
+        n += p != 0;
+    return n;
+}
+
+// The top face z = 0.5 under the identity projection, in a window of the
+// given size: x from the centre to three quarters of the width, y likewise
+// (counted from the lower left). Corners: (0, 0) and (0, 0.5) blue,
+// (0.5, 0) red, (0.5, 0.5) white; checked a few pixels in, and at the edge
+// midpoints, where the blend is the same whichever diagonal splits the quad.
+void provjeri_gornju_plohu(const harness::Slika &s)
+{
+    const int x0 = s.sirina / 2, x1 = s.sirina * 3 / 4, y0 = s.visina / 2, y1 = s.visina * 3 / 4;
+    const int xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    EXPECT_TRUE(blizu(s.gl(x0 + 2, y0 + 2), plava));
+    EXPECT_TRUE(blizu(s.gl(x0 + 2, y1 - 3), plava));
+    EXPECT_TRUE(blizu(s.gl(x1 - 3, y0 + 2), crvena));
+    EXPECT_TRUE(blizu(s.gl(x1 - 3, y1 - 3), bijela));
+    EXPECT_TRUE(blizu(s.gl(xm, y0 + 1), {128, 0, 128}));    // blue to red
+    EXPECT_TRUE(blizu(s.gl(xm, y1 - 2), {128, 128, 255}));  // blue to white
+    EXPECT_TRUE(blizu(s.gl(x1 - 2, ym), {255, 128, 128}));  // red to white
+    EXPECT_TRUE(blizu(s.gl(x0 + 1, ym), plava));
+    // Black outside the face.
+    for (auto [x, y] : {std::pair{x0 - 4, ym}, {x1 + 3, ym}, {xm, y0 - 4}, {xm, y1 + 3}, {5, 5},
+                        {s.sirina - 5, s.visina - 5}})
+        EXPECT_EQ(s.gl(x, y), 0u) << x << ", " << y;
+    const int povrsina = (x1 - x0) * (y1 - y0);
+    EXPECT_NEAR(pokriveno(s), povrsina, (x1 - x0 + y1 - y0) * 2);
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = harness::nadji_prozor(x, "Kvadar", 10s);
+        ASSERT_NE(w, 0u) << "no window titled Kvadar";
+        harness::fokusiraj(x, w);
+    }
+
+    harness::Slika slika() { return harness::snimi(x, w); }
+
+    // Waits until the picture differs from `staro` (a redraw has landed).
+    harness::Slika cekaj_promjenu(const harness::Slika &staro)
+    {
+        harness::Slika novo = slika();
+        harness::cekaj_dok(
+            [&] {
+                novo = slika();
+                return !(novo == staro);
+            },
+            3s);
+        return novo;
+    }
+
+    // Paints a green square over the window from the test's own connection:
+    // it stays until the program draws again.
+    void oznaci()
+    {
+        GC gc = XCreateGC(x, w, 0, nullptr);
+        XSetForeground(x, gc, 0x00ff00);
+        XFillRectangle(x, w, gc, 10, 10, 20, 20);
+        XFreeGC(x, gc);
+        XSync(x, False);
+    }
+    bool oznaka_stoji() { return slika().u(20, 20) == 0x00ff00u; }
+
+    bool zavrsi()
+    {
+        harness::fokusiraj(x, w);
+        harness::pritisni(x, XK_q);
+        return program.cekaj_kraj(5s) && program.izasao_s(0);
+    }
+
+    harness::Proces program{PRIKAZ_KVADRA};
+    harness::Veza x;
+    Window w = 0;
+};
+
+TEST_F(Program, PrvaSlikaBezTipkeIBezUpraviteljaProzora)
+{
+    harness::Slika s = slika();
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(s = slika()) > 1000; }, 5s))
+        << "the window stays black";
+    provjeri_gornju_plohu(s);
+    harness::spremi_ako_neuspjeh(s, "prva");
+    EXPECT_TRUE(zavrsi());
+    EXPECT_EQ(program.standardna_greska(), "");
+}
+
+TEST_F(Program, RIOkrecuNaprijedINatrag)
+{
+    harness::Slika prva = slika();
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, 5s));
+
+    harness::pritisni(x, XK_r);
+    const harness::Slika okrenuta = cekaj_promjenu(prva);
+    EXPECT_NE(okrenuta, prva) << "'r' redraws at once";
+    EXPECT_GT(pokriveno(okrenuta), pokriveno(prva)) << "turned, a side face shows too";
+
+    harness::pritisni(x, XK_r, true);  // 'R'
+    const harness::Slika natrag = cekaj_promjenu(okrenuta);
+    EXPECT_EQ(natrag, prva) << "'r' then 'R' gives the first picture again";
+    harness::spremi_ako_neuspjeh(okrenuta, "okrenuta");
+
+    // A full turn in 36 steps of 10 degrees.
+    for (int i = 0; i < 36; ++i)
+        harness::pritisni(x, XK_r);
+    std::this_thread::sleep_for(300ms);
+    const harness::Slika puni_krug = slika();
+    int razlicitih = 0;
+    for (std::size_t i = 0; i < prva.pikseli.size(); ++i)
+        razlicitih += !blizu(puni_krug.pikseli[i], {harness::crvena(prva.pikseli[i]),
+                                                    harness::zelena(prva.pikseli[i]),
+                                                    harness::plava(prva.pikseli[i])},
+                             4);
+    EXPECT_LE(razlicitih, 150) << "360 degrees: the first picture, up to edge pixels";
+    provjeri_gornju_plohu(puni_krug);
+    harness::spremi_ako_neuspjeh(puni_krug, "puni_krug");
+    EXPECT_TRUE(zavrsi());
+}
+
+TEST_F(Program, DrugeTipkeNitiMijenjajuNitiCrtaju)
+{
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
+    oznaci();
+    harness::pritisni(x, XK_q, true);  // 'Q'
+    for (KeySym k : {XK_x, XK_1, XK_space, XK_Left, XK_F1, XK_Shift_L})
+        harness::pritisni(x, k);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(oznaka_stoji()) << "no redraw";
+    EXPECT_FALSE(program.cekaj_kraj(0ms)) << "'Q' does not quit";
+    // A key that redraws paints over the mark.
+    harness::pritisni(x, XK_r);
+    EXPECT_TRUE(harness::cekaj_dok([&] { return !oznaka_stoji(); }, 3s));
+    EXPECT_TRUE(zavrsi());
+}
+
+TEST_F(Program, PromjenaVelicineRastezeSliku)
+{
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
+    XResizeWindow(x, w, 800, 400);
+    XSync(x, False);
+    harness::Slika s = slika();
+    ASSERT_TRUE(harness::cekaj_dok(
+        [&] {
+            s = slika();
+            return s.sirina == 800 && blizu(s.gl(400 + 3, 200 + 3), plava);
+        },
+        3s));
+    provjeri_gornju_plohu(s);
+    harness::spremi_ako_neuspjeh(s, "800x400");
+    EXPECT_TRUE(zavrsi());
+}
+
+TEST_F(Program, BezDogadajaNeTrosiProcesor)
+{
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
+    std::this_thread::sleep_for(300ms);
+    const long prije = harness::cpu_vrijeme(program.pid());
+    std::this_thread::sleep_for(3s);
+    const long poslije = harness::cpu_vrijeme(program.pid());
+    std::printf("CPU time over 3 idle seconds: %ld ticks\n", poslije - prije);
+    EXPECT_LE(poslije - prije, 2) << "clock ticks of CPU time while idle";
+    EXPECT_TRUE(zavrsi());
+}
+
+}  // namespace
