@@ -30,6 +30,13 @@ void prikaz()
     prozor_osvjezi(prozor);
 }
 
+// 'q' and the window manager's close button: release the box, end the loop.
+void zavrsi()
+{
+    kvadar_oslobodi(kvadar);
+    prozor_zavrsi_petlju(prozor);
+}
+
 void tipkovnica(char znak)
 {
     switch (znak) {
@@ -42,8 +49,7 @@ void tipkovnica(char znak)
         prikaz();
         break;
     case 'q':
-        kvadar_oslobodi(kvadar);
-        prozor_zavrsi_petlju(prozor);
+        zavrsi();
         break;
     default:
         break;
@@ -59,6 +65,7 @@ int main()
     kut = 0;
     prozor_registriraj_callback_prikaz(prikaz, prozor);
     prozor_registriraj_callback_tipkovnica(tipkovnica, prozor);
+    prozor_registriraj_callback_zatvaranje(zavrsi, prozor);
     prozor_pokreni_petlju(prozor);
     prozor_oslobodi(prozor);
     return 0;

@@ -55,6 +55,11 @@ void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozo
     p->callback_tipkovnica = callback;
 }
 
+void prozor_registriraj_callback_zatvaranje(void (*callback)(void), struct prozor_t *p)
+{
+    p->callback_zatvaranje = callback;
+}
+
 void prozor_pokreni_petlju(struct prozor_t *p)
 {
     // The set-up left the context current on this thread; release it so that
@@ -102,6 +107,10 @@ void *prozor_glavna_petlja(void *argument)
             break;
         case Expose:
             nacrtaj(p);
+            break;
+        case ClientMessage:
+            if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) && p->callback_zatvaranje != nullptr)
+                p->callback_zatvaranje();
             break;
         default:
             break;

@@ -23,6 +23,10 @@ struct prozor_t {
     pthread_t glavna_dretva;
     void (*callback_prikaz)(void);
     void (*callback_tipkovnica)(char);
+    // The window manager's close request (WM_DELETE_WINDOW).
+    Atom wm_protokoli;
+    Atom wm_zatvaranje;
+    void (*callback_zatvaranje)(void);
 };
 
 struct prozor_t *prozor_inicijaliziraj(const unsigned int sirina, const unsigned int visina,
@@ -37,6 +41,9 @@ void prozor_oslobodi(struct prozor_t *p);
 // Registering stores the callback; registering again replaces it.
 void prozor_registriraj_callback_prikaz(void (*callback)(void), struct prozor_t *p);
 void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozor_t *p);
+// Called on the loop thread when the window manager asks to close the
+// window (its close button).
+void prozor_registriraj_callback_zatvaranje(void (*callback)(void), struct prozor_t *p);
 
 // Runs the loop on its own thread and returns once that thread has ended.
 void prozor_pokreni_petlju(struct prozor_t *p);

@@ -120,7 +120,21 @@ P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, 
     prozor_kreiraj(p);
     XStoreName(p->display, p->window, naslov);
     XSelectInput(p->display, p->window, maska_ulaza);
+    // The window manager's close button: ask for a WM_DELETE_WINDOW message
+    // instead of having the connection killed.
+    p->wm_protokoli = XInternAtom(p->display, "WM_PROTOCOLS", False);
+    p->wm_zatvaranje = XInternAtom(p->display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(p->display, p->window, &p->wm_zatvaranje, 1);
     return p;
+}
+
+// True for the window manager's request to close the window.
+template <class P>
+bool je_li_zahtjev_zatvaranja(const P *p, const XEvent &dogadaj)
+{
+    return dogadaj.type == ClientMessage && dogadaj.xclient.message_type == p->wm_protokoli &&
+           dogadaj.xclient.format == 32 &&
+           static_cast<Atom>(dogadaj.xclient.data.l[0]) == p->wm_zatvaranje;
 }
 
 // End of a frame: flush GL, flush Xlib's queue, swap.

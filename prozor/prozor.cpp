@@ -37,13 +37,17 @@ Bool nije_tipka(Display *, XEvent *dogadaj, XPointer)
 // The loop redraws on every pass anyway, so every queued event other than a
 // key press (exposures, configure, map and mapping notifications) is removed
 // and dropped here; without it the queue would grow for as long as the
-// program runs. A keyboard mapping change is still applied.
-void odbaci_ostale_dogadaje(prozor_t *p)
+// program runs. A keyboard mapping change is still applied, and the window
+// manager's close request goes to the close callback while the loop runs.
+void obradi_ostale_dogadaje(prozor_t *p)
 {
     XEvent dogadaj;
     while (XCheckIfEvent(p->display, &dogadaj, nije_tipka, nullptr)) {
         if (dogadaj.type == MappingNotify)
             XRefreshKeyboardMapping(&dogadaj.xmapping);
+        else if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) &&
+                 p->zatvaranje_registrirano == 1 && petlja_radi(p))
+            p->callback_zatvaranje();
     }
 }
 
@@ -92,6 +96,12 @@ void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozo
 {
     p->callback_tipkovnica = callback;
     p->tipkovnica_registrirana = 1;
+}
+
+void prozor_registriraj_callback_zatvaranje(void (*callback)(void), struct prozor_t *p)
+{
+    p->callback_zatvaranje = callback;
+    p->zatvaranje_registrirano = 1;
 }
 
 void prozor_registriraj_callback_timer(void (*callback)(void), std::int64_t sekunde,
@@ -148,7 +158,7 @@ void *prozor_glavna_petlja(void *argument)
             if (ime != nullptr && p->tipkovnica_registrirana == 1)
                 p->callback_tipkovnica(ime[0]);
         }
-        odbaci_ostale_dogadaje(p);
+        obradi_ostale_dogadaje(p);
 
         if (petlja_radi(p))
             prozor_crtanje(p);

@@ -32,6 +32,11 @@ struct prozor_t {
     void (*callback_timer)(void);
     unsigned char timer_registriran;
     struct timespec timer_period;
+    // The window manager's close request (WM_DELETE_WINDOW).
+    Atom wm_protokoli;
+    Atom wm_zatvaranje;
+    void (*callback_zatvaranje)(void);
+    unsigned char zatvaranje_registrirano;
 };
 
 // Set-up and release.
@@ -47,6 +52,10 @@ void prozor_oslobodi(struct prozor_t *p);
 // Callbacks: the callback first, the record last. Registering again replaces.
 void prozor_registriraj_callback_prikaz(void (*callback)(void), struct prozor_t *p);
 void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozor_t *p);
+// Called on the loop thread, outside the display lock, when the window
+// manager asks to close the window (its close button). A program usually
+// ends the loop there, as it does for its quit key.
+void prozor_registriraj_callback_zatvaranje(void (*callback)(void), struct prozor_t *p);
 void prozor_registriraj_callback_timer(void (*callback)(void), std::int64_t sekunde,
                                        std::int64_t nanosekunde, struct prozor_t *p);
 

@@ -75,12 +75,16 @@ void timer()
     kut.store(k < 360 ? k + 2 : 0, std::memory_order_relaxed);
 }
 
-void tipkovnica(char znak)
+void zavrsi_program()
 {
-    if (znak != 'q')
-        return;
     oslobodi_tijela();
     prozor_zavrsi_petlju(prozor);
+}
+
+void tipkovnica(char znak)
+{
+    if (znak == 'q')
+        zavrsi_program();
 }
 
 void prikaz() { nacrtaj_scenu(&crtaci_tijela, kut.load(std::memory_order_relaxed)); }

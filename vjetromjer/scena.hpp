@@ -38,6 +38,9 @@ struct crtaci_t {
 // One frame of the scene, with the rotor turned by `kut_okvira` degrees.
 void nacrtaj_scenu(const struct crtaci_t *crtaci, double kut_okvira);
 
+// 'q' and the window manager's close button: release the meshes, end the loop.
+void zavrsi_program();
+
 void timer();
 void tipkovnica(char znak);
 void prikaz();

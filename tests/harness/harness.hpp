@@ -143,3 +143,9 @@ namespace harness {
 // CPU time (user + system) that process `pid` has used so far, in clock ticks.
 long cpu_vrijeme(pid_t pid);
 }  // namespace harness
+
+namespace harness {
+// Sends the window's owner a WM_DELETE_WINDOW request, as a window manager
+// does when its close button is pressed.
+void posalji_zatvaranje(Display *d, Window w);
+}  // namespace harness
