@@ -1,6 +1,7 @@
 #include "primitivi/kugla.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "osnova/memorija.hpp"
@@ -120,7 +121,7 @@ struct kugla_t *kugla_inicijaliziraj(float radijus, float podjele_theta, float p
                 normala(-x, -y, -rc);
                 if (!polni_red) {
                     // A copy of whatever stands at position p of the body so far.
-                    const float *kopija = k->vrhovi_sfera + 3 * p;
+                    const float *kopija = k->vrhovi_sfera + 3 * static_cast<std::ptrdiff_t>(p);
                     const float cx = kopija[0], cy = kopija[1], cz = kopija[2];
                     vrh(cx, cy, cz);
                     normala(-cx, -cy, -cz);

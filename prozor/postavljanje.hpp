@@ -94,6 +94,20 @@ void kreiraj(P *p)
     glXMakeCurrent(p->display, p->window, p->kontekst);
 }
 
+// Ends the program after a failed set-up step (which has written its
+// message): what the set-up acquired so far is released first, so that
+// nothing is left behind, then the status is a failure.
+template <class P>
+[[noreturn]] void odustani(P *p)
+{
+    if (p->visual != nullptr)
+        XFree(p->visual);
+    if (p->display != nullptr)
+        XCloseDisplay(p->display);
+    std::free(p);
+    std::exit(EXIT_FAILURE);
+}
+
 // The whole set-up. It calls the module's own public step operations
 // (prozor_konektiraj, prozor_pripremi_visual, prozor_kreiraj_glx_kontekst,
 // prozor_kreiraj), found for the record type P where it is instantiated.
@@ -108,10 +122,10 @@ P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, 
     if (za_dretve)
         XInitThreads();
     if (prozor_konektiraj(p) != 0)
-        std::exit(EXIT_FAILURE);
+        odustani(p);
     p->ekran = DefaultScreen(p->display);
     if (prozor_pripremi_visual(p) != 0 || prozor_kreiraj_glx_kontekst(p) != 0)
-        std::exit(EXIT_FAILURE);
+        odustani(p);
     p->root = RootWindow(p->display, p->visual->screen);
     p->colormap = XCreateColormap(p->display, p->root, p->visual->visual, AllocNone);
     p->atributi.colormap = p->colormap;

@@ -114,7 +114,9 @@ VirtualniServer::VirtualniServer(const std::vector<std::string> &dodatni_argumen
                                        "1280x1024x24", "-nolisten", "tcp", "-noreset"};
     argumenti.insert(argumenti.end(), dodatni_argumenti.begin(), dodatni_argumenti.end());
     const int nula = open("/dev/null", O_WRONLY);
-    pid_ = pokreni("/usr/bin/Xvfb", argumenti, {}, nula, cijev[0]);
+    // The server is not ours to check: it runs without the sanitizer
+    // runs' preloaded driver.
+    pid_ = pokreni("/usr/bin/Xvfb", argumenti, {"LD_PRELOAD="}, nula, cijev[0]);
     close(nula);
     close(cijev[1]);
 

@@ -51,6 +51,30 @@ bool smedje(std::uint32_t p)
            harness::crvena(p) >= 60;
 }
 
+// The mast's axis at heights 3 and 9 shows the mast's brown. An arm or a
+// cup turning past the camera hides one of these pixels for a moment, so
+// five pictures 150 ms apart are taken (the rotor turns 12 degrees between
+// two) and each pixel must be brown in most of them.
+testing::AssertionResult jarbol_smedj(Display *d, Window w, int sirina, int visina)
+{
+    int smedjih[2] = {0, 0};
+    harness::Slika s;
+    for (int i = 0; i < 5; ++i) {
+        s = harness::snimi(d, w);
+        int k = 0;
+        for (double z : {3.0, 9.0}) {
+            const auto p = projekcija::u_prozoru(0, 0, z, sirina, visina);
+            smedjih[k++] += smedje(s.u(p.x, p.y));
+        }
+        std::this_thread::sleep_for(150ms);
+    }
+    if (smedjih[0] >= 3 && smedjih[1] >= 3)
+        return testing::AssertionSuccess();
+    harness::spremi_ako_neuspjeh(s, "jarbol");
+    return testing::AssertionFailure() << "brown in " << smedjih[0] << " and " << smedjih[1]
+                                       << " of 5 pictures at heights 3 and 9";
+}
+
 // The real program on the test's X server.
 class Program : public testing::Test {
 protected:
@@ -90,12 +114,7 @@ TEST_F(Program, ProzorSvjetloIJarbolNaSvojimMjestima)
     // shows whichever faces are in front.
     const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
     EXPECT_TRUE(bijelo(slika.u(svjetlo.x, svjetlo.y))) << std::hex << slika.u(svjetlo.x, svjetlo.y);
-    // The mast's axis, below the hub.
-    for (double z : {3.0, 6.0, 9.0}) {
-        const auto jarbol = projekcija::u_prozoru(0, 0, z, 600, 600);
-        EXPECT_TRUE(smedje(slika.u(jarbol.x, jarbol.y)))
-            << "z " << z << ": " << std::hex << slika.u(jarbol.x, jarbol.y);
-    }
+    EXPECT_TRUE(jarbol_smedj(x, w, 600, 600));
     // Far from everything: the black background.
     EXPECT_EQ(slika.u(20, 580), 0u);
     harness::spremi_ako_neuspjeh(slika, "vjetromjer");
@@ -166,8 +185,7 @@ TEST_F(Program, PromijenjenaVelicinaCuvaOmjere)
     ASSERT_EQ(slika.visina, 400);
     const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 800, 400);
     EXPECT_TRUE(bijelo(slika.u(svjetlo.x, svjetlo.y))) << std::hex << slika.u(svjetlo.x, svjetlo.y);
-    const auto jarbol = projekcija::u_prozoru(0, 0, 6, 800, 400);
-    EXPECT_TRUE(smedje(slika.u(jarbol.x, jarbol.y)));
+    EXPECT_TRUE(jarbol_smedj(x, w, 800, 400));
     // A picture stretched to the new size instead would put the light at a
     // different pixel; there it is black.
     const auto rastegnuto = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
