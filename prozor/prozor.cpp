@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "osnova/provjera.hpp"
+#include "prozor/dretve.hpp"
 #include "prozor/postavljanje.hpp"
 
 namespace {
@@ -120,25 +120,12 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     // the loop thread can bind it.
     glXMakeCurrent(p->display, None, nullptr);
 
-    pthread_attr_t atributi;
-    int status = pthread_attr_init(&atributi);
-    PROVJERI(status == 0, potpis_pokreni);
-    status = pthread_create(&p->glavna_dretva, &atributi, prozor_glavna_petlja, p);
-    PROVJERI(status == 0, potpis_pokreni);
-    pthread_attr_destroy(&atributi);
-
-    const bool ima_timer = p->timer_registriran == 1;
-    if (ima_timer) {
-        status = pthread_attr_init(&atributi);
-        PROVJERI(status == 0, potpis_pokreni);
-        status = pthread_create(&p->timer_dretva, &atributi, prozor_timer_petlja, p);
-        PROVJERI(status == 0, potpis_pokreni);
-        pthread_attr_destroy(&atributi);
-        status = pthread_join(p->timer_dretva, nullptr);
-        PROVJERI(status == 0, potpis_pokreni);
+    dretve::pokreni(&p->glavna_dretva, prozor_glavna_petlja, p, potpis_pokreni);
+    if (p->timer_registriran == 1) {
+        dretve::pokreni(&p->timer_dretva, prozor_timer_petlja, p, potpis_pokreni);
+        dretve::pridruzi(p->timer_dretva, potpis_pokreni);
     }
-    status = pthread_join(p->glavna_dretva, nullptr);
-    PROVJERI(status == 0, potpis_pokreni);
+    dretve::pridruzi(p->glavna_dretva, potpis_pokreni);
 }
 
 void *prozor_glavna_petlja(void *argument)
