@@ -457,3 +457,12 @@ void posalji_zatvaranje(Display *d, Window w)
     XSync(d, False);
 }
 }  // namespace harness
+
+namespace harness {
+bool crta_dalje(Display *d, Window w, std::chrono::milliseconds razmak)
+{
+    const Slika prije = snimi(d, w);
+    std::this_thread::sleep_for(razmak);
+    return !(snimi(d, w) == prije);
+}
+}  // namespace harness

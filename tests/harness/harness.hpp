@@ -149,3 +149,9 @@ namespace harness {
 // does when its close button is pressed.
 void posalji_zatvaranje(Display *d, Window w);
 }  // namespace harness
+
+namespace harness {
+// True if the window's picture changes within `razmak`: the program is
+// still drawing.
+bool crta_dalje(Display *d, Window w, std::chrono::milliseconds razmak = 200ms);
+}  // namespace harness

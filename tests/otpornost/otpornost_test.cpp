@@ -88,10 +88,7 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
     // One key per pass: the burst is drained within a few seconds.
     std::this_thread::sleep_for(3s);
     ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
-    const harness::Slika a = harness::snimi(x, w);
-    std::this_thread::sleep_for(200ms);
-    const harness::Slika b = harness::snimi(x, w);
-    EXPECT_NE(a, b) << "still drawing";
+    EXPECT_TRUE(harness::crta_dalje(x, w)) << "still drawing";
     harness::pritisni(x, XK_q);
     ASSERT_TRUE(program.cekaj_kraj(5s)) << "'q' after the flood";
     EXPECT_TRUE(program.izasao_s(0));

@@ -162,12 +162,9 @@ TEST_F(Program, DrugeTipkeNistaNeMijenjajuShiftQZavrsava)
     harness::pritisni(x, XK_w, true);
     std::this_thread::sleep_for(300ms);
     ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
-    const harness::Slika a = harness::snimi(x, w);
-    std::this_thread::sleep_for(200ms);
-    const harness::Slika b = harness::snimi(x, w);
-    EXPECT_NE(a, b) << "still drawing";
+    EXPECT_TRUE(harness::crta_dalje(x, w)) << "still drawing";
     const auto svjetlo = projekcija::u_prozoru(15.25, 5.25, 18.25, 600, 600);
-    EXPECT_TRUE(bijelo(b.u(svjetlo.x, svjetlo.y)));
+    EXPECT_TRUE(bijelo(harness::snimi(x, w).u(svjetlo.x, svjetlo.y)));
 
     const auto trajanje = zavrsi(true);
     EXPECT_TRUE(program.izasao_s(0));
