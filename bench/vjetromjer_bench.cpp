@@ -27,7 +27,7 @@ namespace {
 using Sat = std::chrono::steady_clock;
 
 constexpr int tickova_mjerenja = 100;  // 25 ms ticks: about 2.5 s a run
-constexpr int ponavljanja = 5;
+constexpr int ponavljanja = 7;
 
 int g_okviri = 0;
 int g_tickovi = 0;
@@ -209,10 +209,20 @@ int main()
     }
     const double pod = medijan(varijante[0].fps), scena = medijan(varijante[1].fps),
                  referenca = medijan(varijante[2].fps);
-    std::printf("scene / reference = %.2f (goal at least 1.15)\n", scena / referenca);
-    std::printf("scene / floor     = %.2f (goal at least 0.85)\n", scena / pod);
-    std::printf("without cups: scene / reference = %.2f\n",
-                medijan(varijante[3].fps) / medijan(varijante[4].fps));
+    // Ratios within each run, whose variants ran back to back, are less
+    // exposed to the machine's drift than ratios of medians.
+    auto omjer_po_krugu = [&](int a, int b) {
+        std::vector<double> omjeri;
+        for (int i = 0; i < ponavljanja; ++i)
+            omjeri.push_back(varijante[a].fps[static_cast<std::size_t>(i)] /
+                             varijante[b].fps[static_cast<std::size_t>(i)]);
+        return medijan(omjeri);
+    };
+    std::printf("scene / reference = %.2f of medians, %.2f median per run (goal at least 1.15)\n",
+                scena / referenca, omjer_po_krugu(1, 2));
+    std::printf("scene / floor     = %.2f of medians, %.2f median per run (goal at least 0.85)\n",
+                scena / pod, omjer_po_krugu(1, 0));
+    std::printf("without cups: scene / reference = %.2f median per run\n", omjer_po_krugu(3, 4));
 
     gluDeleteQuadric(g_kvadrik);
     oslobodi_tijela();
