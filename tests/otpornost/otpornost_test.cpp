@@ -36,6 +36,26 @@ TEST_P(Otpornost, GumbZatvaranjaZavrsavaUredno)
     EXPECT_EQ(program.standardna_greska(), "");
 }
 
+// 'q' and the close request arriving together: the program ends once, and
+// releases its meshes or box once (a second release would be a double free,
+// which the sanitizer runs report).
+TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
+{
+    harness::Proces program(GetParam().put);
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, GetParam().naslov, 10s);
+    ASSERT_NE(w, 0u);
+    harness::fokusiraj(x, w);
+    std::this_thread::sleep_for(200ms);
+    const KeyCode q = XKeysymToKeycode(x, XK_q);
+    XTestFakeKeyEvent(x, q, True, CurrentTime);
+    XTestFakeKeyEvent(x, q, False, CurrentTime);
+    harness::posalji_zatvaranje(x, w);
+    ASSERT_TRUE(program.cekaj_kraj(5s));
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+    EXPECT_EQ(program.standardna_greska(), "");
+}
+
 TEST_P(Otpornost, NepostojeciZaslon)
 {
     harness::Proces program(GetParam().put, {}, {"DISPLAY=:59998"});
