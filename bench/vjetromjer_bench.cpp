@@ -132,16 +132,14 @@ const crtaci_t crtaci_reference = {
 void prikaz_reference() { nacrtaj_scenu(&crtaci_reference, kut.load()); }
 
 void bez_casice(int) {}
-const crtaci_t crtaci_scene_bez_casica = {
-    [] { kocka_crtaj(kocka_svijetlo); },
-    [] { stozac_crtaj(centralni_stozac); },
-    [] { valjak_crtaj(valjak1); },
-    [](int i) { valjak_crtaj(i == 0 ? valjak2 : i == 1 ? valjak3 : valjak4); },
-    bez_casice,
-};
-const crtaci_t crtaci_reference_bez_casica = {crtaci_reference.svjetlo, crtaci_reference.jarbol,
-                                              crtaci_reference.glavina, crtaci_reference.krak,
-                                              bez_casice};
+// The same drawing with the cups left out.
+crtaci_t bez_casica(crtaci_t crtaci)
+{
+    crtaci.casica = bez_casice;
+    return crtaci;
+}
+const crtaci_t crtaci_scene_bez_casica = bez_casica(crtaci_tijela);
+const crtaci_t crtaci_reference_bez_casica = bez_casica(crtaci_reference);
 void scena_bez_casica() { nacrtaj_scenu(&crtaci_scene_bez_casica, kut.load()); }
 void reference_bez_casica() { nacrtaj_scenu(&crtaci_reference_bez_casica, kut.load()); }
 

@@ -30,7 +30,8 @@ void krak_i_casica(const crtaci_t *crtaci, int redni_broj)
     glPopMatrix();
 }
 
-// The program's own drawing: the meshes built at start-up.
+}  // namespace
+
 const crtaci_t crtaci_tijela = {
     [] { kocka_crtaj(kocka_svijetlo); },
     [] { stozac_crtaj(centralni_stozac); },
@@ -38,8 +39,6 @@ const crtaci_t crtaci_tijela = {
     [](int i) { valjak_crtaj(i == 0 ? valjak2 : i == 1 ? valjak3 : valjak4); },
     [](int i) { kugla_crtaj(i == 0 ? kugla1 : i == 1 ? kugla2 : kugla3); },
 };
-
-}  // namespace
 
 void izgradi_tijela()
 {

@@ -35,6 +35,8 @@ struct crtaci_t {
     void (*krak)(int redni_broj);     // arm 0, 1 or 2
     void (*casica)(int redni_broj);   // the cup at the end of that arm
 };
+// The program's own drawing: the nine meshes built by izgradi_tijela.
+extern const struct crtaci_t crtaci_tijela;
 // One frame of the scene, with the rotor turned by `kut_okvira` degrees.
 void nacrtaj_scenu(const struct crtaci_t *crtaci, double kut_okvira);
 

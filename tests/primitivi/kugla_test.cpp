@@ -5,21 +5,14 @@
 
 #include "harness.hpp"
 #include "kvar_alokacije.hpp"
+#include "nizovi.hpp"
 #include "primitivi/kugla.hpp"
 
 namespace {
 
 constexpr char potpis[] = "struct kugla_t *kugla_inicijaliziraj(float, float, float, float, float)";
 
-std::array<float, 3> vrh(const float *niz, int i) { return {niz[3 * i], niz[3 * i + 1], niz[3 * i + 2]}; }
 std::array<float, 3> minus(std::array<float, 3> v) { return {-v[0], -v[1], -v[2]}; }
-
-void ocekuj_blizu(std::array<float, 3> v, float x, float y, float z, float tolerancija)
-{
-    EXPECT_NEAR(v[0], x, tolerancija);
-    EXPECT_NEAR(v[1], y, tolerancija);
-    EXPECT_NEAR(v[2], z, tolerancija);
-}
 
 // Invariants of every record: identity indices, and every normal but the
 // two fan centres the exact negation of its vertex.

@@ -5,20 +5,13 @@
 
 #include "harness.hpp"
 #include "kvar_alokacije.hpp"
+#include "nizovi.hpp"
 #include "primitivi/stozac.hpp"
 
 namespace {
 
 constexpr char potpis[] = "struct stozac_t *stozac_inicijaliziraj(float, float, int)";
 
-std::array<float, 3> vrh(const float *niz, int i) { return {niz[3 * i], niz[3 * i + 1], niz[3 * i + 2]}; }
-
-void ocekuj_blizu(std::array<float, 3> v, float x, float y, float z, float tolerancija = 5e-4f)
-{
-    EXPECT_NEAR(v[0], x, tolerancija);
-    EXPECT_NEAR(v[1], y, tolerancija);
-    EXPECT_NEAR(v[2], z, tolerancija);
-}
 
 TEST(Stozac, JarbolVjetromjera)
 {

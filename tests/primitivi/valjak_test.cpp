@@ -3,21 +3,13 @@
 
 #include "harness.hpp"
 #include "kvar_alokacije.hpp"
+#include "nizovi.hpp"
 #include "primitivi/valjak.hpp"
 
 namespace {
 
 constexpr char potpis[] = "struct valjak_t *valjak_inicijaliziraj(float, float, int)";
 
-// Vertex i of a float array, as three floats.
-std::array<float, 3> vrh(const float *niz, int i) { return {niz[3 * i], niz[3 * i + 1], niz[3 * i + 2]}; }
-
-void ocekuj_blizu(std::array<float, 3> v, float x, float y, float z, float tolerancija = 5e-4f)
-{
-    EXPECT_NEAR(v[0], x, tolerancija);
-    EXPECT_NEAR(v[1], y, tolerancija);
-    EXPECT_NEAR(v[2], z, tolerancija);
-}
 
 void ocekuj_identitet(const unsigned int *indeksi, int broj)
 {
