@@ -13,6 +13,30 @@ constexpr int atributi_visuala[] = {
     GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 0, GLX_GREEN_SIZE, 0, GLX_BLUE_SIZE, 0, None,
 };
 
+// Another client may destroy the window at any moment. Until its
+// DestroyNotify is read, a redraw already under way still names the window,
+// and the server answers those requests with BadWindow or BadDrawable. Such
+// errors (and only those: the "no such window" errors for this window) are
+// expected and dropped; the DestroyNotify that precedes them in the event
+// stream then ends the loop. Every other error goes to the handler that was
+// in force before, Xlib's default one, which reports it and ends the process.
+//
+// Xlib's error handler is one per process, so the window it guards is kept
+// here: written on the entry thread before the loop thread starts, read on
+// the loop thread, and the previous handler is put back once the loop thread
+// has ended, so that the release runs under the ordinary handler.
+Window g_cuvani_prozor = 0;
+XErrorHandler g_prethodni_rukovatelj = nullptr;
+
+int rukovatelj_greskama(Display *d, XErrorEvent *greska)
+{
+    const bool prozora_nema = (greska->error_code == BadWindow || greska->error_code == BadDrawable) &&
+                              g_cuvani_prozor != 0 && greska->resourceid == g_cuvani_prozor;
+    if (prozora_nema)
+        return 0;
+    return g_prethodni_rukovatelj(d, greska);
+}
+
 void nacrtaj(prozor_t *p)
 {
     glXMakeCurrent(p->display, p->window, p->kontekst);
@@ -65,9 +89,15 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     // The set-up left the context current on this thread; release it so that
     // the loop thread can bind it.
     glXMakeCurrent(p->display, None, nullptr);
+    g_cuvani_prozor = p->window;
+    g_prethodni_rukovatelj = XSetErrorHandler(rukovatelj_greskama);
 
     dretve::pokreni(&p->glavna_dretva, prozor_glavna_petlja, p, potpis_pokreni);
     dretve::pridruzi(p->glavna_dretva, potpis_pokreni);
+    // Errors of the loop's last requests are read here, still forgiven.
+    XSync(p->display, False);
+    XSetErrorHandler(g_prethodni_rukovatelj);
+    g_cuvani_prozor = 0;
 }
 
 void *prozor_glavna_petlja(void *argument)
@@ -104,6 +134,13 @@ void *prozor_glavna_petlja(void *argument)
             break;
         case ClientMessage:
             if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) && p->callback_zatvaranje != nullptr)
+                p->callback_zatvaranje();
+            break;
+        case DestroyNotify:
+            // Another client destroyed the window: no key can reach it any
+            // more, so end as the close button does instead of waiting for
+            // events that will never come.
+            if (dogadaj.xdestroywindow.window == p->window && p->callback_zatvaranje != nullptr)
                 p->callback_zatvaranje();
             break;
         default:

@@ -42,7 +42,7 @@ void prozor_oslobodi(struct prozor_t *p);
 void prozor_registriraj_callback_prikaz(void (*callback)(void), struct prozor_t *p);
 void prozor_registriraj_callback_tipkovnica(void (*callback)(char), struct prozor_t *p);
 // Called on the loop thread when the window manager asks to close the
-// window (its close button).
+// window (its close button), and when another client destroys the window.
 void prozor_registriraj_callback_zatvaranje(void (*callback)(void), struct prozor_t *p);
 
 // Runs the loop on its own thread and returns once that thread has ended.

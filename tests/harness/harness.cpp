@@ -456,6 +456,12 @@ void posalji_zatvaranje(Display *d, Window w)
     XSendEvent(d, w, False, NoEventMask, &e);
     XSync(d, False);
 }
+
+void unisti_prozor(Display *d, Window w)
+{
+    XDestroyWindow(d, w);
+    XSync(d, False);
+}
 }  // namespace harness
 
 namespace harness {

@@ -148,6 +148,9 @@ namespace harness {
 // Sends the window's owner a WM_DELETE_WINDOW request, as a window manager
 // does when its close button is pressed.
 void posalji_zatvaranje(Display *d, Window w);
+// Destroys a window of another client, as xkill-like tools and session
+// managers do.
+void unisti_prozor(Display *d, Window w);
 }  // namespace harness
 
 namespace harness {

@@ -80,6 +80,80 @@ TEST_P(Otpornost, NestanakXServeraZavrsavaProgramNeuspjehom)
         << "status " << s << "; stderr: " << program.standardna_greska();
 }
 
+// The viewer's window destroyed by another client at different moments:
+// the viewer ends as for its close button, with status 0 and nothing on
+// stderr, instead of waiting for events that can no longer come.
+enum class Trenutak { PrvaSlika, NakonOkretanja, ZajednoSQ, NakonPromjeneVelicine };
+
+class UnisteniProzorKvadra : public testing::TestWithParam<Trenutak> {};
+
+TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
+{
+    for (int pokusaj = 0; pokusaj < 3; ++pokusaj) {
+        SCOPED_TRACE(pokusaj);
+        harness::Proces program(PRIKAZ_KVADRA);
+        harness::Veza x;
+        const Window w = harness::nadji_prozor(x, "Kvadar", 10s);
+        ASSERT_NE(w, 0u);
+        harness::fokusiraj(x, w);
+        std::this_thread::sleep_for(100ms);
+        const KeyCode q = XKeysymToKeycode(x, XK_q), r = XKeysymToKeycode(x, XK_r);
+        switch (GetParam()) {
+        case Trenutak::PrvaSlika:
+            break;
+        case Trenutak::NakonOkretanja:
+            for (int i = 0; i < 5; ++i) {
+                XTestFakeKeyEvent(x, r, True, CurrentTime);
+                XTestFakeKeyEvent(x, r, False, CurrentTime);
+            }
+            XSync(x, False);
+            break;
+        case Trenutak::ZajednoSQ:
+            XTestFakeKeyEvent(x, q, True, CurrentTime);
+            XTestFakeKeyEvent(x, q, False, CurrentTime);
+            break;
+        case Trenutak::NakonPromjeneVelicine:
+            XResizeWindow(x, w, 500, 300);
+            break;
+        }
+        harness::unisti_prozor(x, w);
+        ASSERT_TRUE(program.cekaj_kraj(5s)) << "the viewer hangs without its window";
+        EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+        EXPECT_EQ(program.standardna_greska(), "");
+    }
+}
+
+std::string ime_trenutka(const testing::TestParamInfo<Trenutak> &t)
+{
+    switch (t.param) {
+    case Trenutak::PrvaSlika: return "PrvaSlika";
+    case Trenutak::NakonOkretanja: return "NakonOkretanja";
+    case Trenutak::ZajednoSQ: return "ZajednoSQ";
+    case Trenutak::NakonPromjeneVelicine: return "NakonPromjeneVelicine";
+    }
+    return "";
+}
+INSTANTIATE_TEST_SUITE_P(Trenuci, UnisteniProzorKvadra,
+                         testing::Values(Trenutak::PrvaSlika, Trenutak::NakonOkretanja,
+                                         Trenutak::ZajednoSQ, Trenutak::NakonPromjeneVelicine),
+                         ime_trenutka);
+
+// The anemometer's next request on a destroyed window is an X error, and
+// Xlib's default handler ends the program at once with a failure status.
+TEST(OtpornostVjetromjera, UnisteniProzorZavrsavaNeuspjehom)
+{
+    harness::Proces program(VJETROMJER);
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, "Vjetromjer", 10s);
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(200ms);
+    harness::unisti_prozor(x, w);
+    ASSERT_TRUE(program.cekaj_kraj(5s)) << "the program hangs without its window";
+    const int s = program.status();
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) != 0)
+        << "status " << s << "; stderr: " << program.standardna_greska();
+}
+
 std::string ime_programa(const testing::TestParamInfo<Program> &p) { return p.param.naslov; }
 INSTANTIATE_TEST_SUITE_P(Programi, Otpornost, testing::ValuesIn(programi), ime_programa);
 
