@@ -10,8 +10,11 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -34,6 +37,28 @@ extern "C" void glXSwapBuffers(Display *d, GLXDrawable w)
     static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     g_zamjene.fetch_add(1);
     prava(d, w);
+}
+
+// Records every binding of a context (which thread, which context), then
+// binds for real: the hand-over of the context between threads is read
+// from this log.
+namespace {
+struct Vezivanje {
+    std::thread::id dretva;
+    GLXContext kontekst;
+};
+std::mutex g_vezivanja_m;
+std::vector<Vezivanje> g_vezivanja;
+}  // namespace
+extern "C" Bool glXMakeCurrent(Display *d, GLXDrawable w, GLXContext k)
+{
+    using Funkcija = Bool (*)(Display *, GLXDrawable, GLXContext);
+    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXMakeCurrent"));
+    {
+        std::lock_guard l(g_vezivanja_m);
+        g_vezivanja.push_back({std::this_thread::get_id(), k});
+    }
+    return prava(d, w, k);
 }
 
 namespace {
@@ -127,11 +152,14 @@ TEST(ProzorPostava, StvoreniProzorJeNaslovljenMapiranIMaDubinu)
 // through this global, as a program's callbacks use its globals.
 struct Zapis {
     std::mutex m;
-    prozor_t *p = nullptr;
+    std::atomic<prozor_t *> p{nullptr};
+    GLXContext kontekst = nullptr;  // the window's context, kept past the release
     std::vector<char> tipke;
     std::vector<int> okvir_tipke;  // frame count when each key arrived
     std::vector<std::pair<unsigned, unsigned>> velicine;  // size seen by each frame
     std::atomic<int> okviri{0};
+    std::atomic<int> okviri_bez_konteksta{0};  // frames drawn without the window's context
+    std::thread::id dretva_petlje;
     std::atomic<int> tickovi{0};
     std::atomic<int> najdulji_red{0};
     Sat::time_point pocetak, prvi_tick, kraj_tipkom;
@@ -152,15 +180,18 @@ int broj_dretvi()
 
 void prikaz()
 {
-    const int red = XQLength(g->p->display);
+    const int red = XQLength(g->p.load()->display);
     int staro = g->najdulji_red.load();
     while (red > staro && !g->najdulji_red.compare_exchange_weak(staro, red)) {
     }
+    if (glXGetCurrentContext() != g->p.load()->kontekst)
+        g->okviri_bez_konteksta.fetch_add(1);
     {
         std::lock_guard l(g->m);
-        g->velicine.emplace_back(g->p->sirina, g->p->visina);
+        g->velicine.emplace_back(g->p.load()->sirina, g->p.load()->visina);
+        g->dretva_petlje = std::this_thread::get_id();
     }
-    glViewport(0, 0, static_cast<GLsizei>(g->p->sirina), static_cast<GLsizei>(g->p->visina));
+    glViewport(0, 0, static_cast<GLsizei>(g->p.load()->sirina), static_cast<GLsizei>(g->p.load()->visina));
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     g->okviri.fetch_add(1);
@@ -172,11 +203,11 @@ void tipkovnica(char c)
     g->tipke.push_back(c);
     g->okvir_tipke.push_back(g->okviri.load());
     g->dretve_na_tipki = broj_dretvi();
-    g->velicina_na_tipki = {g->p->sirina, g->p->visina};
+    g->velicina_na_tipki = {g->p.load()->sirina, g->p.load()->visina};
     if (c == g->tipka_kraja) {
         g->okviri_na_kraju = g->okviri.load();
         g->kraj_tipkom = Sat::now();
-        prozor_zavrsi_petlju(g->p);
+        prozor_zavrsi_petlju(g->p.load());
     }
 }
 
@@ -203,6 +234,7 @@ public:
         ulaz = std::thread([this, postavke, naslov] {
             prozor_t *p = prozor_inicijaliziraj(static_cast<unsigned>(postavke.sirina),
                                                 static_cast<unsigned>(postavke.visina), naslov);
+            g->kontekst = p->kontekst;
             g->p = p;
             if (postavke.prikaz)
                 prozor_registriraj_callback_prikaz(prikaz, p);
@@ -212,9 +244,11 @@ public:
                 prozor_registriraj_callback_timer(timer, postavke.timer_ns / 1000000000,
                                                   postavke.timer_ns % 1000000000, p);
             dretve_prije = broj_dretvi();
+            dretva_ulaza = std::this_thread::get_id();
             g->pocetak = Sat::now();
             prozor_pokreni_petlju(p);
             povratak = Sat::now();
+            kontekst_ulaza_poslije = glXGetCurrentContext();
             timer_dretva = p->timer_dretva;
             okviri_poslije = g->okviri.load();
             prozor_oslobodi(p);
@@ -223,11 +257,24 @@ public:
         w = harness::nadji_prozor(x, naslov);
         harness::fokusiraj(x, w);
     }
+    // Ends a session that a test left running: 'q' first, as a user would;
+    // if the key does not end the loop within seconds, the test fails and
+    // the loop is ended directly. Only a loop that cannot be ended at all
+    // stops the whole binary, so that nothing waits for ctest's time-out.
     ~Sesija()
     {
         if (!gotovo && w != 0) {
             harness::fokusiraj(x, w);
             harness::pritisni(x, XK_q);
+        }
+        if (!zavrsi(5s)) {
+            ADD_FAILURE() << "'q' did not end the loop within 5 s; ending it directly";
+            if (harness::cekaj_dok([this] { return zapis.p.load() != nullptr; }, 5s))
+                prozor_zavrsi_petlju(zapis.p.load());
+            if (!zavrsi(5s)) {
+                std::fprintf(stderr, "the window loop cannot be ended; stopping the tests\n");
+                std::_Exit(1);
+            }
         }
         ulaz.join();
         g = nullptr;
@@ -256,6 +303,8 @@ public:
     int okviri_poslije = 0;
     pthread_t timer_dretva{};
     Sat::time_point povratak;
+    std::thread::id dretva_ulaza;
+    GLXContext kontekst_ulaza_poslije = nullptr;
 };
 
 TEST(ProzorPetlja, TipkaPritisnutaJednomStizeJednom)
@@ -267,6 +316,43 @@ TEST(ProzorPetlja, TipkaPritisnutaJednomStizeJednom)
     ASSERT_TRUE(harness::cekaj_dok([&] { return !s.tipke().empty(); }, 5s));
     ASSERT_TRUE(s.cekaj_okvire(30));
     EXPECT_EQ(s.tipke(), std::vector<char>{'a'});
+}
+
+// The set-up leaves the context current on the entry thread; the entry
+// thread gives it up before the loop thread first binds it, and every frame
+// is drawn with the window's context current on the loop thread.
+TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
+{
+    {
+        std::lock_guard l(g_vezivanja_m);
+        g_vezivanja.clear();
+    }
+    Sesija s({});
+    ASSERT_TRUE(s.cekaj_okvire(5));
+    harness::pritisni(s.x, XK_q);
+    ASSERT_TRUE(s.zavrsi());
+    EXPECT_EQ(s.zapis.okviri_bez_konteksta.load(), 0) << "frames drawn without the context";
+    EXPECT_EQ(s.kontekst_ulaza_poslije, nullptr) << "the entry thread holds no context";
+
+    std::lock_guard l(g_vezivanja_m);
+    const auto prvo_na_petlji =
+        std::find_if(g_vezivanja.begin(), g_vezivanja.end(),
+                     [&](const Vezivanje &v) { return v.dretva == s.zapis.dretva_petlje; });
+    ASSERT_NE(prvo_na_petlji, g_vezivanja.end()) << "the loop thread never bound the context";
+    EXPECT_EQ(prvo_na_petlji->kontekst, s.zapis.kontekst);
+    // The entry thread's last binding before that is a release, and it binds
+    // nothing while the loop runs.
+    const auto zadnje_na_ulazu = std::find_if(
+        std::make_reverse_iterator(prvo_na_petlji), g_vezivanja.rend(),
+        [&](const Vezivanje &v) { return v.dretva == s.dretva_ulaza; });
+    ASSERT_NE(zadnje_na_ulazu, g_vezivanja.rend()) << "the set-up bound no context";
+    EXPECT_EQ(zadnje_na_ulazu->kontekst, nullptr)
+        << "the entry thread still held the context when the loop thread bound it";
+    for (auto v = prvo_na_petlji; v != g_vezivanja.end(); ++v) {
+        if (v->dretva == s.dretva_ulaza) {
+            EXPECT_EQ(v->kontekst, nullptr) << "the entry thread bound a context while the loop ran";
+        }
+    }
 }
 
 TEST(ProzorPetlja, RedomPritisnuteTipkeStizuRedomJednaPoProlazu)
