@@ -5,10 +5,7 @@
 int main()
 {
     prozor = prozor_inicijaliziraj(600, 600, "Vjetromjer");
-    prozor_registriraj_callback_prikaz(prikaz, prozor);
-    prozor_registriraj_callback_tipkovnica(tipkovnica, prozor);
-    prozor_registriraj_callback_timer(timer, 0, 25000000, prozor);
-    prozor_registriraj_callback_zatvaranje(zavrsi_program, prozor);
+    registriraj_callbackove(prozor);
     kut = 0;
     izgradi_tijela();
     prozor_pokreni_petlju(prozor);

@@ -40,6 +40,14 @@ const crtaci_t crtaci_tijela = {
     [](int i) { kugla_crtaj(i == 0 ? kugla1 : i == 1 ? kugla2 : kugla3); },
 };
 
+void registriraj_callbackove(struct prozor_t *p)
+{
+    prozor_registriraj_callback_prikaz(prikaz, p);
+    prozor_registriraj_callback_tipkovnica(tipkovnica, p);
+    prozor_registriraj_callback_timer(timer, 0, 25000000, p);
+    prozor_registriraj_callback_zatvaranje(zavrsi_program, p);
+}
+
 void izgradi_tijela()
 {
     kocka_svijetlo = kocka_inicijaliziraj(0.5f);

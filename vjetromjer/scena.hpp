@@ -19,6 +19,9 @@ extern struct stozac_t *centralni_stozac;
 extern struct valjak_t *valjak1, *valjak2, *valjak3, *valjak4;
 extern struct kugla_t *kugla1, *kugla2, *kugla3;
 
+// Registers the program's callbacks on its window: display, keyboard, the
+// timer with its period of 25 ms, and the close request.
+void registriraj_callbackove(struct prozor_t *p);
 // Builds the nine meshes into the globals, in drawing order of the scene.
 void izgradi_tijela();
 // Releases the nine meshes, once each.

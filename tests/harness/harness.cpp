@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -414,9 +415,10 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
         return;
     const std::filesystem::path mapa = std::filesystem::current_path() / "neuspjeli-testovi";
     std::filesystem::create_directories(mapa);
-    const std::string putanja =
-        (mapa / (std::string(test->test_suite_name()) + "." + test->name() + "." + ime + ".png"))
-            .string();
+    // Parameterised tests have '/' in their names.
+    std::string datoteka = std::string(test->test_suite_name()) + "." + test->name() + "." + ime + ".png";
+    std::replace(datoteka.begin(), datoteka.end(), '/', '_');
+    const std::string putanja = (mapa / datoteka).string();
     spremi_png(slika, putanja);
     std::fprintf(stderr, "picture of the failed check: %s\n", putanja.c_str());
 }

@@ -3,7 +3,11 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 #include "harness.hpp"
 
@@ -59,6 +63,65 @@ void provjeri_gornju_plohu(const harness::Slika &s)
         EXPECT_EQ(s.gl(x, y), 0u) << x << ", " << y;
     const int povrsina = (x1 - x0) * (y1 - y0);
     EXPECT_NEAR(pokriveno(s), povrsina, (x1 - x0 + y1 - y0) * 2);
+}
+
+// ------------------------------------------------ the box turned by 'r'
+//
+// Where the box lands when turned by `kut` degrees about (0, 1, 1), counter-
+// clockwise seen from that direction (Rodrigues' formula), under the
+// identity projection: x and y from -1 to 1 across the window.
+struct Tocka {
+    double x, y;
+};
+
+Tocka okrenuto(std::array<double, 3> v, double kut, int sirina, int visina)
+{
+    const double k[3] = {0, 1 / std::sqrt(2.0), 1 / std::sqrt(2.0)};
+    const double c = std::cos(kut * M_PI / 180), sn = std::sin(kut * M_PI / 180);
+    const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+    const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2],
+                           k[0] * v[1] - k[1] * v[0]};
+    double r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = v[i] * c + kxv[i] * sn + k[i] * kv * (1 - c);
+    return {(r[0] + 1) / 2 * sirina, (r[1] + 1) / 2 * visina};  // from the lower left
+}
+
+// The outline of the turned box: the convex hull of its eight corners,
+// counter-clockwise.
+std::vector<Tocka> obris(double kut, int sirina, int visina)
+{
+    std::vector<Tocka> t;
+    for (double x : {0.0, 0.5})
+        for (double y : {0.0, 0.5})
+            for (double z : {0.0, 0.5})
+                t.push_back(okrenuto({x, y, z}, kut, sirina, visina));
+    std::sort(t.begin(), t.end(), [](Tocka a, Tocka b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto skrece = [](Tocka o, Tocka a, Tocka b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Tocka> h;
+    for (int prolaz = 0; prolaz < 2; ++prolaz) {
+        const std::size_t pocetak = h.size();
+        for (const Tocka &p : t) {
+            while (h.size() >= pocetak + 2 && skrece(h[h.size() - 2], h.back(), p) <= 0)
+                h.pop_back();
+            h.push_back(p);
+        }
+        h.pop_back();
+        std::reverse(t.begin(), t.end());
+    }
+    return h;
+}
+
+// Signed distance from the outline: positive inside.
+double unutra(const std::vector<Tocka> &h, Tocka p)
+{
+    double d = 1e9;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const Tocka a = h[i], b = h[(i + 1) % h.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y;
+        d = std::min(d, (ex * (p.y - a.y) - ey * (p.x - a.x)) / std::hypot(ex, ey));
+    }
+    return d;
 }
 
 class Program : public testing::Test {
@@ -149,6 +212,68 @@ TEST_F(Program, RIOkrecuNaprijedINatrag)
     EXPECT_LE(razlicitih, 150) << "360 degrees: the first picture, up to edge pixels";
     provjeri_gornju_plohu(puni_krug);
     harness::spremi_ako_neuspjeh(puni_krug, "puni_krug");
+    EXPECT_TRUE(zavrsi());
+}
+
+// The picture of the box turned by `kut`: it covers the outline computed
+// for `kut` and not the one for -`kut` (a few pixels off each edge, where
+// edges are blended), and the top face's corners show their colours a few
+// pixels in from where they land.
+void provjeri_okret(const harness::Slika &s, double kut)
+{
+    const auto ovaj = obris(kut, s.sirina, s.visina), drugi = obris(-kut, s.sirina, s.visina);
+    int samo_ovaj = 0, samo_drugi = 0, krivih_ovaj = 0, krivih_drugi = 0;
+    for (int y = 0; y < s.visina; ++y)
+        for (int x = 0; x < s.sirina; ++x) {
+            const Tocka p{x + 0.5, y + 0.5};
+            const double u_ovom = unutra(ovaj, p), u_drugom = unutra(drugi, p);
+            if (u_ovom > 2 && u_drugom < -2) {
+                ++samo_ovaj;
+                krivih_ovaj += s.gl(x, y) == 0;
+            } else if (u_ovom < -2 && u_drugom > 2) {
+                ++samo_drugi;
+                krivih_drugi += s.gl(x, y) != 0;
+            }
+        }
+    EXPECT_GT(samo_ovaj, 500);
+    EXPECT_GT(samo_drugi, 500);
+    EXPECT_EQ(krivih_ovaj, 0) << "black pixels of the box turned by " << kut;
+    EXPECT_EQ(krivih_drugi, 0) << "covered pixels only the box turned by " << -kut << " has";
+
+    const std::pair<std::array<double, 3>, Boja> vrhovi[] = {
+        {{0, 0, 0.5}, plava}, {{0.5, 0, 0.5}, crvena}, {{0.5, 0.5, 0.5}, bijela}, {{0, 0.5, 0.5}, plava}};
+    const Tocka sredina = okrenuto({0.25, 0.25, 0.5}, kut, s.sirina, s.visina);
+    for (const auto &[vrh, boja] : vrhovi) {
+        const Tocka v = okrenuto(vrh, kut, s.sirina, s.visina);
+        const double d = std::hypot(sredina.x - v.x, sredina.y - v.y);
+        const int x = static_cast<int>(v.x + (sredina.x - v.x) * 4 / d);
+        const int y = static_cast<int>(v.y + (sredina.y - v.y) * 4 / d);
+        EXPECT_TRUE(blizu(s.gl(x, y), boja, 30))
+            << "corner (" << vrh[0] << ", " << vrh[1] << ", " << vrh[2] << ") at " << x << ", " << y;
+    }
+}
+
+// 'r' turns the box +10 degrees about (0, 1, 1), 'R' -10.
+TEST_F(Program, SmjerOkretaRIR)
+{
+    harness::Slika prva = slika();
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, 5s));
+    harness::pritisni(x, XK_r);
+    const harness::Slika plus = cekaj_promjenu(prva);
+    harness::pritisni(x, XK_r, true);
+    const harness::Slika nula = cekaj_promjenu(plus);
+    harness::pritisni(x, XK_r, true);
+    const harness::Slika minus = cekaj_promjenu(nula);
+    {
+        SCOPED_TRACE("after 'r'");
+        provjeri_okret(plus, 10);
+    }
+    {
+        SCOPED_TRACE("after 'r', 'R', 'R'");
+        provjeri_okret(minus, -10);
+    }
+    harness::spremi_ako_neuspjeh(plus, "plus10");
+    harness::spremi_ako_neuspjeh(minus, "minus10");
     EXPECT_TRUE(zavrsi());
 }
 

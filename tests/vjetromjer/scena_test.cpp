@@ -1,0 +1,328 @@
+// The anemometer's scene and callbacks inside the test process: the
+// callbacks the program registers, the releases that 'q' and the close
+// request make, and the rotor's picture at fixed angles.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "projekcija.hpp"
+#include "vjetromjer/scena.hpp"
+
+// ----------------------------------------------------------------- releases
+//
+// The test binary is linked with --wrap=calloc and --wrap=free, so every
+// calloc and free of the project's code in this binary passes through here.
+// While a record is being kept, allocations and releases are logged in
+// order; otherwise they pass straight through.
+extern "C" void *__real_calloc(std::size_t broj, std::size_t velicina);
+extern "C" void __real_free(void *p);
+
+namespace {
+std::atomic<bool> g_biljezi{false};
+std::mutex g_dnevnik_m;
+std::vector<void *> g_alocirano;
+std::vector<void *> g_oslobodeno;
+}  // namespace
+
+extern "C" void *__wrap_calloc(std::size_t broj, std::size_t velicina)
+{
+    void *p = __real_calloc(broj, velicina);
+    if (g_biljezi.load() && p != nullptr) {
+        std::lock_guard l(g_dnevnik_m);
+        g_alocirano.push_back(p);
+    }
+    return p;
+}
+
+extern "C" void __wrap_free(void *p)
+{
+    if (g_biljezi.load() && p != nullptr) {
+        std::lock_guard l(g_dnevnik_m);
+        g_oslobodeno.push_back(p);
+    }
+    __real_free(p);
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+void zapocni_dnevnik()
+{
+    std::lock_guard l(g_dnevnik_m);
+    g_alocirano.clear();
+    g_oslobodeno.clear();
+    g_biljezi = true;
+}
+
+void zavrsi_dnevnik() { g_biljezi = false; }
+
+bool petlja_radi(prozor_t *p) { return std::atomic_ref<unsigned char>(p->petlja_radi).load() == 1; }
+
+TEST(VjetromjerCallbackovi, ProgramRegistriraSveITimerOd25Ms)
+{
+    prozor_t p{};
+    registriraj_callbackove(&p);
+    EXPECT_EQ(p.timer_registriran, 1);
+    EXPECT_EQ(p.timer_period.tv_sec, 0);
+    EXPECT_EQ(p.timer_period.tv_nsec, 25'000'000);
+    EXPECT_EQ(p.callback_timer, timer);
+    EXPECT_EQ(p.prikaz_registriran, 1);
+    EXPECT_EQ(p.callback_prikaz, prikaz);
+    EXPECT_EQ(p.tipkovnica_registrirana, 1);
+    EXPECT_EQ(p.callback_tipkovnica, tipkovnica);
+    EXPECT_EQ(p.zatvaranje_registrirano, 1);
+}
+
+// 'q' through the registered keyboard callback, and the close request
+// through the registered close callback: each releases every array and
+// record of the nine meshes exactly once, mesh after mesh in the order they
+// were built (which is the order of release), and ends the loop.
+enum class Kraj { TipkaQ, Zatvaranje };
+
+class VjetromjerOslobadanje : public testing::TestWithParam<Kraj> {};
+
+TEST_P(VjetromjerOslobadanje, SvakoTijeloTocnoJednomIRedom)
+{
+    prozor_t p{};
+    registriraj_callbackove(&p);
+    prozor = &p;
+    std::atomic_ref<unsigned char>(p.petlja_radi).store(1);
+
+    zapocni_dnevnik();
+    izgradi_tijela();
+    zavrsi_dnevnik();
+    const std::vector<void *> alocirano = g_alocirano;
+    // Each constructor allocates its record first: the records split the
+    // allocations into the nine meshes.
+    const void *zapisi[] = {kocka_svijetlo, centralni_stozac, valjak1, valjak2, valjak3,
+                            valjak4,        kugla1,           kugla2,  kugla3};
+    std::map<const void *, int> tijelo;
+    int trenutno = -1;
+    for (const void *a : alocirano) {
+        for (int i = 0; i < 9; ++i)
+            if (a == zapisi[i])
+                trenutno = i;
+        ASSERT_GE(trenutno, 0) << "an allocation before the first record";
+        tijelo[a] = trenutno;
+    }
+    ASSERT_EQ(trenutno, 8);
+
+    zapocni_dnevnik();
+    if (GetParam() == Kraj::TipkaQ)
+        p.callback_tipkovnica('q');
+    else
+        p.callback_zatvaranje();
+    zavrsi_dnevnik();
+
+    EXPECT_FALSE(petlja_radi(&p)) << "the loop is ended";
+    std::map<const void *, int> puta;
+    int zadnje_tijelo = -1;
+    for (const void *o : g_oslobodeno) {
+        const auto t = tijelo.find(o);
+        if (t == tijelo.end())
+            continue;  // not a mesh's memory
+        ++puta[o];
+        EXPECT_GE(t->second, zadnje_tijelo) << "mesh " << t->second << " released out of order";
+        zadnje_tijelo = t->second;
+    }
+    for (const void *a : alocirano)
+        EXPECT_EQ(puta[a], 1) << "block of mesh " << tijelo[a] << " released " << puta[a] << " times";
+    prozor = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje, testing::Values(Kraj::TipkaQ, Kraj::Zatvaranje),
+                         [](const testing::TestParamInfo<Kraj> &k) {
+                             return k.param == Kraj::TipkaQ ? std::string("TipkaQ")
+                                                            : std::string("Zatvaranje");
+                         });
+
+}  // namespace
+
+// ----------------------------------------------------------------- the rotor
+namespace {
+
+using projekcija::Mat;
+using projekcija::puta;
+
+Mat pomak(double x, double y, double z)
+{
+    return Mat{{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}};
+}
+Mat okret_x(double stupnjevi)
+{
+    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
+    return Mat{{{1, 0, 0, 0}, {0, c, -s, 0}, {0, s, c, 0}, {0, 0, 0, 1}}};
+}
+Mat okret_y(double stupnjevi)
+{
+    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
+    return Mat{{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}, {0, 0, 0, 1}}};
+}
+
+// The rotor's geometry: the hub stands from height 12 to 14 on the axis and
+// turns by `kut` about it; arm i (0, 1, 2) leaves the hub at height 13,
+// 120 degrees after the one before, along its own +z; its cup is the half
+// sphere of radius 2 whose centre lies 12 out along the arm and 0.5 to the
+// side, closed towards the side and open at the plane through its centre.
+Mat okvir_kraka(double kut, int krak)
+{
+    return puta(puta(puta(pomak(0, 0, 13), projekcija::okret_z(kut)), okret_x(90)),
+                okret_y(120.0 * krak));
+}
+Mat okvir_casice(double kut, int krak)
+{
+    return puta(puta(okvir_kraka(kut, krak), pomak(-0.5, 0, 12)), okret_y(90));
+}
+
+projekcija::Piksel u_prozoru(const Mat &okvir, double x, double y, double z)
+{
+    const projekcija::Vec v = puta(okvir, projekcija::Vec{x, y, z, 1});
+    return projekcija::u_prozoru(v[0], v[1], v[2], 600, 600);
+}
+
+// A frame of the scene with the rotor at `kut`, read back from the window.
+class Rotor : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        prozor = prozor_inicijaliziraj(600, 600, "Rotor");
+        izgradi_tijela();
+    }
+    static void TearDownTestSuite()
+    {
+        oslobodi_tijela();
+        prozor_oslobodi(prozor);
+        prozor = nullptr;
+    }
+    static harness::Slika nacrtaj(double kut)
+    {
+        nacrtaj_scenu(&crtaci_tijela, kut);
+        glFinish();
+        harness::Slika s;
+        s.sirina = 600;
+        s.visina = 600;
+        std::vector<unsigned char> rgb(600 * 600 * 3);
+        glReadPixels(0, 0, 600, 600, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        s.pikseli.resize(600 * 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const unsigned char *c = &rgb[static_cast<std::size_t>(3 * ((599 - y) * 600 + x))];
+                s.pikseli[static_cast<std::size_t>(y * 600 + x)] =
+                    static_cast<std::uint32_t>(c[0] << 16 | c[1] << 8 | c[2]);
+            }
+        return s;
+    }
+};
+
+std::string opis(std::uint32_t p)
+{
+    return "(" + std::to_string(harness::crvena(p)) + ", " + std::to_string(harness::zelena(p)) +
+           ", " + std::to_string(harness::plava(p)) + ")";
+}
+
+// The rotor's lit gold front: red over green at about 200/255 of it, and
+// next to no blue (only the ambient term).
+bool zlatno(std::uint32_t p)
+{
+    const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
+    return r >= 80 && g >= r * 65 / 100 && g <= r * 92 / 100 && b <= r / 5;
+}
+
+// The mast's lit brown (238, 154, 73): clearly more blue than gold has.
+bool smedje(std::uint32_t p)
+{
+    const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
+    return r >= 60 && g >= r * 55 / 100 && g <= r * 80 / 100 && b >= r / 4 && b <= r / 2;
+}
+
+// The white back material, lit: grey, brighter than the ambient term alone.
+bool bijelo_straga(std::uint32_t p)
+{
+    const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
+    return r >= 30 && std::abs(r - g) <= 6 && std::abs(g - b) <= 6;
+}
+
+struct Poza {
+    double kut;
+    std::vector<int> osvijetljeni_kraci;  // arms whose midpoint faces the light and the camera
+    int casica;                           // a cup seen whole, beside the mast
+};
+
+void PrintTo(const Poza &poza, std::ostream *izlaz) { *izlaz << "rotor at " << poza.kut << " degrees"; }
+
+class RotorPoza : public Rotor, public testing::WithParamInterface<Poza> {};
+
+TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
+{
+    const Poza &poza = GetParam();
+    const harness::Slika s = nacrtaj(poza.kut);
+
+    // The hub: the point of its side that faces the camera, below the arms.
+    const double prema_kameri = (0 - 45) * M_PI / 180;  // the camera, seen from the axis
+    const auto glavina = projekcija::u_prozoru(1.5 * std::cos(prema_kameri),
+                                               1.5 * std::sin(prema_kameri), 12.3, 600, 600);
+    EXPECT_TRUE(smedje(s.u(glavina.x, glavina.y))) << "hub " << opis(s.u(glavina.x, glavina.y));
+
+    // The arms' gold front, halfway and three quarters out.
+    for (int krak : poza.osvijetljeni_kraci)
+        for (double t : {5.0, 7.5}) {
+            const auto p = u_prozoru(okvir_kraka(poza.kut, krak), 0, 0, t);
+            EXPECT_TRUE(zlatno(s.u(p.x, p.y))) << "arm " << krak << " at " << t << ": " << opis(s.u(p.x, p.y));
+        }
+
+    // The cup at the arm's end: the arm's axis runs through the cup's solid
+    // from 10.06 to 13.94 out (the sphere of radius 2 about a centre 0.5
+    // beside the axis), so those points are covered; past the cup there is
+    // only the background.
+    const Mat krak = okvir_kraka(poza.kut, poza.casica);
+    for (double t : {10.8, 12.0, 13.2}) {
+        const auto p = u_prozoru(krak, 0, 0, t);
+        EXPECT_NE(s.u(p.x, p.y), 0u) << "cup along the arm at " << t;
+        EXPECT_FALSE(bijelo_straga(s.u(p.x, p.y))) << "cup at " << t << ": " << opis(s.u(p.x, p.y));
+    }
+    for (double t : {15.0, 16.5}) {
+        const auto p = u_prozoru(krak, 0, 0, t);
+        EXPECT_EQ(s.u(p.x, p.y), 0u) << "past the cup at " << t << ": " << opis(s.u(p.x, p.y));
+    }
+
+    // Back faces are culled: of every cup only the gold front shows, never
+    // the white inside. The cups' pixels are those within the projected
+    // sphere about each cup's centre.
+    int bijelih = 0;
+    for (int c = 0; c < 3; ++c) {
+        const Mat okvir = okvir_casice(poza.kut, c);
+        const auto sred = u_prozoru(okvir, 0, 0, 0);
+        int polumjer = 0;
+        for (auto [x, y, z] : {std::array{2.0, 0.0, 0.0}, {-2.0, 0.0, 0.0}, {0.0, 2.0, 0.0},
+                               {0.0, -2.0, 0.0}, {0.0, 0.0, 2.0}}) {
+            const auto r = u_prozoru(okvir, x, y, z);
+            polumjer = std::max(polumjer, static_cast<int>(std::hypot(r.x - sred.x, r.y - sred.y)) + 2);
+        }
+        for (int y = sred.y - polumjer; y <= sred.y + polumjer; ++y)
+            for (int x = sred.x - polumjer; x <= sred.x + polumjer; ++x)
+                if (std::hypot(x - sred.x, y - sred.y) <= polumjer && bijelo_straga(s.u(x, y)))
+                    ++bijelih;
+    }
+    EXPECT_EQ(bijelih, 0) << "pixels of the cups' white back faces";
+    harness::spremi_ako_neuspjeh(s, "rotor");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kutovi, RotorPoza,
+                         testing::Values(Poza{105, {2}, 0}, Poza{135, {0, 2}, 0}, Poza{255, {1, 2}, 2}),
+                         [](const testing::TestParamInfo<Poza> &p) {
+                             return "kut" + std::to_string(static_cast<int>(p.param.kut));
+                         });
+
+}  // namespace
