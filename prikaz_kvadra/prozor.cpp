@@ -15,9 +15,9 @@ constexpr int atributi_visuala[] = {
 
 // Another client may destroy the window at any moment. Until its
 // DestroyNotify is read, a redraw already under way still names the window,
-// and the server answers those requests with BadWindow or BadDrawable. Such
-// errors (and only those: the "no such window" errors for this window) are
-// expected and dropped; the DestroyNotify that precedes them in the event
+// and the server answers those requests with BadWindow, BadDrawable or
+// GLX's GLXBadDrawable. Such errors (and only those: the "no such window"
+// errors for this window) are expected and dropped; the DestroyNotify that precedes them in the event
 // stream then ends the loop. Every other error goes to the handler that was
 // in force before, Xlib's default one, which reports it and ends the process.
 //
@@ -26,12 +26,18 @@ constexpr int atributi_visuala[] = {
 // the loop thread, and the previous handler is put back once the loop thread
 // has ended, so that the release runs under the ordinary handler.
 Window g_cuvani_prozor = 0;
+// GLX numbers its errors from the extension's first error code; the bad
+// drawable error is its third (GLXBadDrawable in the GLX protocol).
+constexpr int glx_bad_drawable = 2;
+int g_glx_bad_drawable = -1;  // its code on this connection
 XErrorHandler g_prethodni_rukovatelj = nullptr;
 
 int rukovatelj_greskama(Display *d, XErrorEvent *greska)
 {
-    const bool prozora_nema = (greska->error_code == BadWindow || greska->error_code == BadDrawable) &&
-                              g_cuvani_prozor != 0 && greska->resourceid == g_cuvani_prozor;
+    const int kod = greska->error_code;
+    const bool prozora_nema =
+        (kod == BadWindow || kod == BadDrawable || kod == g_glx_bad_drawable) &&
+        g_cuvani_prozor != 0 && greska->resourceid == g_cuvani_prozor;
     if (prozora_nema)
         return 0;
     return g_prethodni_rukovatelj(d, greska);
@@ -90,6 +96,9 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     // the loop thread can bind it.
     glXMakeCurrent(p->display, None, nullptr);
     g_cuvani_prozor = p->window;
+    int prva_greska = 0, prvi_dogadaj = 0;
+    g_glx_bad_drawable =
+        glXQueryExtension(p->display, &prva_greska, &prvi_dogadaj) ? prva_greska + glx_bad_drawable : -1;
     g_prethodni_rukovatelj = XSetErrorHandler(rukovatelj_greskama);
 
     dretve::pokreni(&p->glavna_dretva, prozor_glavna_petlja, p, potpis_pokreni);
