@@ -8,10 +8,16 @@
 #pragma once
 
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "osnova/memorija.hpp"
 #include "osnova/provjera.hpp"
@@ -80,6 +86,37 @@ int kreiraj_glx_kontekst(P *p)
     return 0;
 }
 
+// Properties by which window managers and desktops match the window with
+// its program and its menu entry, set before the window is mapped:
+// WM_CLASS, whose instance is the program's name and whose class is that
+// name with a capital initial (the StartupWMClass of the desktop entries),
+// and the process id and host name, so that a window manager can offer to
+// end a program that stops responding.
+inline void oznaci_za_radnu_povrsinu(Display *display, Window window)
+{
+    std::string instanca = program_invocation_short_name;
+    std::string klasa = instanca;
+    if (!klasa.empty())
+        klasa[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klasa[0])));
+    XClassHint oznaka{instanca.data(), klasa.data()};
+    XSetClassHint(display, window, &oznaka);
+
+    // A 32-bit property is handed to Xlib as an array of longs.
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+
+    char racunalo[256] = {};
+    if (gethostname(racunalo, sizeof racunalo - 1) == 0) {
+        char *popis[] = {racunalo};
+        XTextProperty tekst;
+        if (XStringListToTextProperty(popis, 1, &tekst) != 0) {
+            XSetWMClientMachine(display, window, &tekst);
+            XFree(tekst.value);
+        }
+    }
+}
+
 // Creates and maps the window, waits for its MapNotify and makes the context
 // current on the calling thread.
 template <class P>
@@ -88,6 +125,7 @@ void kreiraj(P *p)
     p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0,
                               p->visual->depth, InputOutput, p->visual->visual,
                               maska_atributa, &p->atributi);
+    oznaci_za_radnu_povrsinu(p->display, p->window);
     XMapWindow(p->display, p->window);
     XEvent dogadaj;
     XIfEvent(p->display, &dogadaj, je_li_prozor_spreman, reinterpret_cast<XPointer>(p->window));

@@ -8,7 +8,7 @@ paketi=(
   libx11-dev libgl-dev libglu1-mesa-dev libxtst-dev
   libgl1-mesa-dri libglx-mesa0
   googletest libgtest-dev libgmock-dev
-  xvfb valgrind desktop-file-utils
+  xvfb valgrind desktop-file-utils man-db groff-base
   "$@"
 )
 

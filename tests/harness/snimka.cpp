@@ -1,22 +1,34 @@
-// snimka NASLOV SLIKA.png [SEKUNDE]: waits for the window titled NASLOV on
-// $DISPLAY, lets it draw for SEKUNDE (default 2), saves its pixels as a PNG
-// and presses 'q' in it.
+// snimka TITLE OUT.png [SECONDS [FRAMES INTERVAL_MS [KEY]]]
+//
+// Waits for the window titled TITLE on $DISPLAY, lets it draw for SECONDS
+// (default 2) and saves its pixels as OUT.png. With FRAMES > 1 it saves
+// FRAMES pictures INTERVAL_MS apart as OUT-000.png, OUT-001.png, ..., and
+// with KEY (a key symbol name, such as "r") presses that key before every
+// picture after the first. Then it presses 'q' in the window.
 #include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "harness.hpp"
+#include "zaslon.hpp"
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: snimka TITLE OUT.png [SECONDS]\n");
+        std::fprintf(stderr, "usage: snimka TITLE OUT.png [SECONDS [FRAMES INTERVAL_MS [KEY]]]\n");
         return 2;
     }
     const double sekunde = argc > 3 ? std::atof(argv[3]) : 2.0;
+    const int okviri = argc > 4 ? std::atoi(argv[4]) : 1;
+    const int razmak = argc > 5 ? std::atoi(argv[5]) : 0;
+    KeySym tipka = NoSymbol;
+    if (argc > 6 && (tipka = XStringToKeysym(argv[6])) == NoSymbol) {
+        std::fprintf(stderr, "unknown key %s\n", argv[6]);
+        return 2;
+    }
     try {
         harness::Veza x;
         const Window w = harness::nadji_prozor(x, argv[1], std::chrono::milliseconds(10000));
@@ -24,8 +36,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no window titled %s\n", argv[1]);
             return 1;
         }
+        harness::fokusiraj(x, w);
         std::this_thread::sleep_for(std::chrono::duration<double>(sekunde));
-        harness::spremi_png(harness::snimi(x, w), argv[2]);
+        const std::string izlaz = argv[2];
+        const std::string osnova = izlaz.substr(0, izlaz.rfind(".png"));
+        for (int i = 0; i < okviri; ++i) {
+            if (i > 0) {
+                if (tipka != NoSymbol)
+                    harness::pritisni(x, tipka);
+                std::this_thread::sleep_for(std::chrono::milliseconds(razmak));
+            }
+            char broj[16];
+            std::snprintf(broj, sizeof broj, "-%03d.png", i);
+            harness::spremi_png(harness::snimi(x, w), okviri > 1 ? osnova + broj : izlaz);
+        }
         harness::fokusiraj(x, w);
         harness::pritisni(x, XK_q);
     } catch (const std::exception &e) {

@@ -1,14 +1,20 @@
-// Installing into a temporary prefix: both programs in bin/ start and quit,
-// and their desktop entries are valid.
+// A staged installation (DESTDIR) of the build: exactly the expected files,
+// valid desktop entries, manual pages without warnings, icons of the right
+// sizes, and programs that start from there, carry the window properties
+// that desktops match with their entries, and quit.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
 
 #include "harness.hpp"
 
@@ -28,40 +34,186 @@ struct PrivremenaMapa {
     ~PrivremenaMapa() { fs::remove_all(put); }
 };
 
-TEST(Instalacija, ProgramiIUnosiZaIzbornik)
+std::string procitaj(const fs::path &put)
 {
-    PrivremenaMapa prefiks;
-    {
-        harness::Proces instalacija(CMAKE_PROGRAM, {"--install", BUILD_DIR, "--prefix", prefiks.put.string()});
-        ASSERT_TRUE(instalacija.cekaj_kraj(60s));
-        ASSERT_TRUE(instalacija.izasao_s(0)) << instalacija.standardna_greska();
-    }
+    std::ifstream f(put, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
 
+// The value of `kljuc` in the main group of a desktop entry.
+std::string vrijednost(const std::string &unos, const std::string &kljuc)
+{
+    std::istringstream redovi(unos);
+    for (std::string red; std::getline(redovi, red);)
+        if (red.rfind(kljuc + "=", 0) == 0)
+            return red.substr(kljuc.size() + 1);
+    return "";
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> velicina_png(const fs::path &put)
+{
+    const std::string d = procitaj(put);
+    if (d.size() < 24 || d.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto broj = [&](std::size_t i) {
+        return static_cast<int>(static_cast<unsigned char>(d[i]) << 24 | static_cast<unsigned char>(d[i + 1]) << 16 |
+                                static_cast<unsigned char>(d[i + 2]) << 8 | static_cast<unsigned char>(d[i + 3]));
+    };
+    return {broj(16), broj(20)};
+}
+
+struct Svojstva {
+    std::string instanca, klasa, racunalo;
+    long pid = -1;
+};
+
+// WM_CLASS, WM_CLIENT_MACHINE and _NET_WM_PID of a window, as any other
+// client reads them.
+Svojstva procitaj_svojstva(Display *d, Window w)
+{
+    Svojstva s;
+    XClassHint oznaka{};
+    if (XGetClassHint(d, w, &oznaka) != 0) {
+        s.instanca = oznaka.res_name;
+        s.klasa = oznaka.res_class;
+        XFree(oznaka.res_name);
+        XFree(oznaka.res_class);
+    }
+    XTextProperty tekst{};
+    if (XGetWMClientMachine(d, w, &tekst) != 0 && tekst.value != nullptr) {
+        s.racunalo = reinterpret_cast<const char *>(tekst.value);
+        XFree(tekst.value);
+    }
+    Atom tip = 0;
+    int format = 0;
+    unsigned long broj = 0, preostalo = 0;
+    unsigned char *podaci = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &tip,
+                           &format, &broj, &preostalo, &podaci) == Success &&
+        podaci != nullptr) {
+        if (tip == XA_CARDINAL && format == 32 && broj == 1)
+            s.pid = *reinterpret_cast<long *>(podaci);
+        XFree(podaci);
+    }
+    return s;
+}
+
+class Instalacija : public testing::Test {
+protected:
+    // One staged installation for all the tests. It installs the default
+    // component, whose manifest (install_manifest_vjetromjer.txt) is removed
+    // again: the build's own install_manifest.txt, which an uninstall reads,
+    // stays as the user's last installation left it.
+    static void SetUpTestSuite()
+    {
+        odrediste = new PrivremenaMapa;
+        const fs::path manifest = fs::path(BUILD_DIR) / "install_manifest.txt";
+        const bool bio = fs::exists(manifest);
+        const std::string prije = bio ? procitaj(manifest) : "";
+        harness::Proces instalacija(CMAKE_PROGRAM,
+                                    {"--install", BUILD_DIR, "--prefix", "/usr", "--component", "vjetromjer"},
+                                    {"DESTDIR=" + odrediste->put.string()});
+        uspjela = instalacija.cekaj_kraj(60s) && instalacija.izasao_s(0);
+        greska = instalacija.standardna_greska();
+        fs::remove(fs::path(BUILD_DIR) / "install_manifest_vjetromjer.txt");
+        manifest_netaknut = bio ? fs::exists(manifest) && procitaj(manifest) == prije : !fs::exists(manifest);
+    }
+    static void TearDownTestSuite()
+    {
+        delete odrediste;
+        odrediste = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(uspjela) << greska; }
+
+    static fs::path usr() { return odrediste->put / "usr"; }
+
+    static inline PrivremenaMapa *odrediste = nullptr;
+    static inline bool uspjela = false;
+    static inline bool manifest_netaknut = false;
+    static inline std::string greska;
+};
+
+TEST_F(Instalacija, TocnoOcekivaneDatoteke)
+{
+    std::set<std::string> nadjeno;
+    for (const auto &e : fs::recursive_directory_iterator(odrediste->put))
+        if (!e.is_directory())
+            nadjeno.insert(fs::relative(e.path(), odrediste->put).string());
+    std::set<std::string> ocekivano{"usr/share/doc/vjetromjer/LICENSE", "usr/share/doc/vjetromjer/README.md"};
+    for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
+        ocekivano.insert("usr/bin/" + p);
+        ocekivano.insert("usr/share/applications/" + p + ".desktop");
+        ocekivano.insert("usr/share/man/man6/" + p + ".6");
+        ocekivano.insert("usr/share/icons/hicolor/scalable/apps/" + p + ".svg");
+        ocekivano.insert("usr/share/icons/hicolor/48x48/apps/" + p + ".png");
+        ocekivano.insert("usr/share/icons/hicolor/256x256/apps/" + p + ".png");
+    }
+    EXPECT_EQ(nadjeno, ocekivano);
+    EXPECT_TRUE(manifest_netaknut) << "the build's install_manifest.txt was changed";
+    EXPECT_NE(procitaj(usr() / "share/doc/vjetromjer/LICENSE").find("MIT License"), std::string::npos);
+}
+
+TEST_F(Instalacija, UnosiIkoneIPrirucnici)
+{
+    for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
+        SCOPED_TRACE(p);
+        const fs::path unos = usr() / "share/applications" / (p + ".desktop");
+        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()});
+        ASSERT_TRUE(provjera.cekaj_kraj(30s));
+        EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
+        EXPECT_EQ(provjera.standardna_greska(), "") << "hints from desktop-file-validate";
+        const std::string sadrzaj = procitaj(unos);
+        EXPECT_EQ(vrijednost(sadrzaj, "Exec"), p);
+        EXPECT_EQ(vrijednost(sadrzaj, "Icon"), p) << "the icon's name";
+        EXPECT_EQ(vrijednost(sadrzaj, "Terminal"), "false");
+        EXPECT_NE(vrijednost(sadrzaj, "GenericName[hr]"), "");
+        EXPECT_NE(vrijednost(sadrzaj, "Comment[hr]"), "");
+
+        for (int v : {48, 256}) {
+            const std::string mapa = std::to_string(v) + "x" + std::to_string(v);
+            EXPECT_EQ(velicina_png(usr() / "share/icons/hicolor" / mapa / "apps" / (p + ".png")),
+                      (std::pair{v, v}));
+        }
+        EXPECT_NE(procitaj(usr() / "share/icons/hicolor/scalable/apps" / (p + ".svg")).find("<svg"),
+                  std::string::npos);
+
+        // man prints its warnings about the page on standard error.
+        harness::Proces man(MAN_PROGRAM, {"--warnings", "-l", (usr() / "share/man/man6" / (p + ".6")).string()},
+                            {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+        ASSERT_TRUE(man.cekaj_kraj(30s));
+        EXPECT_TRUE(man.izasao_s(0));
+        EXPECT_EQ(man.standardna_greska(), "") << "warnings for the manual page";
+    }
+}
+
+TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
+{
     const std::pair<const char *, const char *> programi[] = {{"vjetromjer", "Vjetromjer"},
                                                               {"prikaz_kvadra", "Kvadar"}};
+    char racunalo[256] = {};
+    ASSERT_EQ(gethostname(racunalo, sizeof racunalo - 1), 0);
     for (auto [ime, naslov] : programi) {
         SCOPED_TRACE(ime);
-        const fs::path program = prefiks.put / "bin" / ime;
-        ASSERT_TRUE(fs::exists(program));
-        harness::Proces p(program.string());
+        harness::Proces p((usr() / "bin" / ime).string());
         harness::Veza x;
         const Window w = harness::nadji_prozor(x, naslov, 10s);
         ASSERT_NE(w, 0u) << "the installed program opens its window";
+
+        const Svojstva s = procitaj_svojstva(x, w);
+        const std::string unos = procitaj(usr() / "share/applications" / (std::string(ime) + ".desktop"));
+        EXPECT_EQ(s.instanca, ime);
+        EXPECT_EQ(s.klasa, vrijednost(unos, "StartupWMClass")) << "the entry's StartupWMClass";
+        EXPECT_FALSE(s.klasa.empty());
+        EXPECT_EQ(s.pid, p.pid());
+        EXPECT_EQ(s.racunalo, racunalo);
+
         harness::fokusiraj(x, w);
         harness::pritisni(x, XK_q);
         ASSERT_TRUE(p.cekaj_kraj(5s));
         EXPECT_TRUE(p.izasao_s(0));
-
-        const fs::path unos = prefiks.put / "share" / "applications" / (std::string(ime) + ".desktop");
-        ASSERT_TRUE(fs::exists(unos));
-        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()});
-        ASSERT_TRUE(provjera.cekaj_kraj(30s));
-        EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
-        std::ifstream f(unos);
-        std::stringstream sadrzaj;
-        sadrzaj << f.rdbuf();
-        EXPECT_NE(sadrzaj.str().find("Exec=" + std::string(ime) + "\n"), std::string::npos);
-        EXPECT_NE(sadrzaj.str().find("Terminal=false\n"), std::string::npos);
     }
 }
 

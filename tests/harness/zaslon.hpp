@@ -1,0 +1,64 @@
+// The X side of the test harness, without any test framework, so that the
+// screenshot tool can use it too: a connection of one's own, windows found
+// by title, key presses through XTEST, window pixels and PNG files.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+using namespace std::chrono_literals;
+
+// Polls `uvjet` every few milliseconds until it holds or `rok` passes.
+bool cekaj_dok(const std::function<bool()> &uvjet, std::chrono::milliseconds rok);
+
+// A connection of the test's own to the X server (DISPLAY, or `ime`).
+class Veza {
+public:
+    explicit Veza(const char *ime = nullptr);
+    ~Veza();
+    Veza(const Veza &) = delete;
+    Veza &operator=(const Veza &) = delete;
+    Display *d() const { return d_; }
+    operator Display *() const { return d_; }
+
+private:
+    Display *d_;
+};
+
+// The top-level window titled `naslov`, or 0 if none shows up within `rok`.
+Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::milliseconds rok = 5000ms);
+// The size of a window as the server has it.
+void velicina(Display *d, Window w, int &sirina, int &visina);
+// Gives `w` the input focus and moves the pointer into it.
+void fokusiraj(Display *d, Window w);
+// Presses and releases the key of `simbol` through XTEST, with Shift held
+// down around it if `shift`.
+void pritisni(Display *d, KeySym simbol, bool shift = false);
+
+// An RGB picture, row 0 at the top, each pixel 0xRRGGBB.
+struct Slika {
+    int sirina = 0;
+    int visina = 0;
+    std::vector<std::uint32_t> pikseli;
+    std::uint32_t u(int x, int y) const { return pikseli[static_cast<std::size_t>(y * sirina + x)]; }
+    // The pixel at (x, y) counted from the lower left corner, as GL counts.
+    std::uint32_t gl(int x, int y) const { return u(x, visina - 1 - y); }
+    bool operator==(const Slika &) const = default;
+};
+
+inline int crvena(std::uint32_t p) { return static_cast<int>((p >> 16) & 0xff); }
+inline int zelena(std::uint32_t p) { return static_cast<int>((p >> 8) & 0xff); }
+inline int plava(std::uint32_t p) { return static_cast<int>(p & 0xff); }
+
+// The window's current pixels (XGetImage).
+Slika snimi(Display *d, Window w);
+// Writes the picture as a PNG file.
+void spremi_png(const Slika &slika, const std::string &putanja);
+}  // namespace harness
