@@ -58,6 +58,7 @@ int main()
     harness::fokusiraj(x, w);
     harness::pritisni(x, XK_q);
     const bool kraj = program.cekaj_kraj(5s);
-    std::printf("'q' at the end: %s\n", kraj && program.izasao_s(0) ? "status 0" : "did not end cleanly");
+    std::printf("'q' at the end: %s\n",
+                kraj && program.izasao_s(0) ? "status 0" : "did not end cleanly");
     return kraj && program.izasao_s(0) ? 0 : 1;
 }

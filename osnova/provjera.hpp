@@ -12,13 +12,13 @@
                                         unsigned int linija, const char *potpis);
 
 // Ends the process unless `uvjet` holds; the report quotes `uvjet` as written.
-#define PROVJERI(uvjet, potpis) \
+#define PROVJERI(uvjet, potpis)                                                                    \
     ((uvjet) ? static_cast<void>(0) : provjera_nije_uspjela(#uvjet, __FILE__, __LINE__, (potpis)))
 
 // Ends the process if the pointer `izraz` is null (a failed allocation, or a
 // null record handed to an operation that needs one). The report names the
 // condition as a C null test, for example "va->vrhovi_plast != ((void*)0)".
-#define PROVJERI_POKAZIVAC(izraz, potpis)                                               \
-    (((izraz) != nullptr) ? static_cast<void>(0)                                        \
-                          : provjera_nije_uspjela(#izraz " != ((void*)0)", __FILE__, __LINE__, \
-                                                  (potpis)))
+#define PROVJERI_POKAZIVAC(izraz, potpis)                                                          \
+    (((izraz) != nullptr)                                                                          \
+         ? static_cast<void>(0)                                                                    \
+         : provjera_nije_uspjela(#izraz " != ((void*)0)", __FILE__, __LINE__, (potpis)))

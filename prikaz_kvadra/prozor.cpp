@@ -17,9 +17,9 @@ constexpr int atributi_visuala[] = {
 // DestroyNotify is read, a redraw already under way still names the window,
 // and the server answers those requests with BadWindow, BadDrawable or
 // GLX's GLXBadDrawable. Such errors (and only those: the "no such window"
-// errors for this window) are expected and dropped; the DestroyNotify that precedes them in the event
-// stream then ends the loop. Every other error goes to the handler that was
-// in force before, Xlib's default one, which reports it and ends the process.
+// errors for this window) are expected and dropped; the DestroyNotify that precedes them in the
+// event stream then ends the loop. Every other error goes to the handler that was in force before,
+// Xlib's default one, which reports it and ends the process.
 //
 // Xlib's error handler is one per process, so the window it guards is kept
 // here: written on the entry thread before the loop thread starts, read on
@@ -67,7 +67,10 @@ int prozor_pripremi_visual(struct prozor_t *p)
     return postavljanje::pripremi_visual(p, atributi_visuala);
 }
 
-int prozor_kreiraj_glx_kontekst(struct prozor_t *p) { return postavljanje::kreiraj_glx_kontekst(p); }
+int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
+{
+    return postavljanje::kreiraj_glx_kontekst(p);
+}
 
 void prozor_kreiraj(struct prozor_t *p) { postavljanje::kreiraj(p); }
 
@@ -97,8 +100,9 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     glXMakeCurrent(p->display, None, nullptr);
     g_cuvani_prozor = p->window;
     int prva_greska = 0, prvi_dogadaj = 0;
-    g_glx_bad_drawable =
-        glXQueryExtension(p->display, &prva_greska, &prvi_dogadaj) ? prva_greska + glx_bad_drawable : -1;
+    g_glx_bad_drawable = glXQueryExtension(p->display, &prva_greska, &prvi_dogadaj)
+                             ? prva_greska + glx_bad_drawable
+                             : -1;
     g_prethodni_rukovatelj = XSetErrorHandler(rukovatelj_greskama);
 
     dretve::pokreni(&p->glavna_dretva, prozor_glavna_petlja, p, potpis_pokreni);
@@ -142,7 +146,8 @@ void *prozor_glavna_petlja(void *argument)
             nacrtaj(p);
             break;
         case ClientMessage:
-            if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) && p->callback_zatvaranje != nullptr)
+            if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) &&
+                p->callback_zatvaranje != nullptr)
                 p->callback_zatvaranje();
             break;
         case DestroyNotify:

@@ -12,8 +12,7 @@ namespace {
 
 using namespace primitivi;
 
-constexpr char potpis[] =
-    "struct kugla_t *kugla_inicijaliziraj(float, float, float, float, float)";
+constexpr char potpis[] = "struct kugla_t *kugla_inicijaliziraj(float, float, float, float, float)";
 constexpr float pi_f = 3.1415927f;
 
 // Which caps exist is decided by the fraction alone, the same way everywhere.
@@ -154,13 +153,11 @@ void kugla_crtaj(struct kugla_t *k)
 {
     ukljuci_nizove();
     if (ima_donju_kapu(k))
-        nacrtaj_dio(GL_TRIANGLE_FAN, k->vrhovi_hv, k->normale_hv, k->indeksi_hv_len,
-                    k->indeksi_hv);
+        nacrtaj_dio(GL_TRIANGLE_FAN, k->vrhovi_hv, k->normale_hv, k->indeksi_hv_len, k->indeksi_hv);
     nacrtaj_dio(GL_QUAD_STRIP, k->vrhovi_sfera, k->normale_sfera, k->indeksi_sfera_len,
                 k->indeksi_sfera);
     if (ima_gornju_kapu(k))
-        nacrtaj_dio(GL_TRIANGLE_FAN, k->vrhovi_hn, k->normale_hn, k->indeksi_hn_len,
-                    k->indeksi_hn);
+        nacrtaj_dio(GL_TRIANGLE_FAN, k->vrhovi_hn, k->normale_hn, k->indeksi_hn_len, k->indeksi_hn);
     iskljuci_nizove();
 }
 

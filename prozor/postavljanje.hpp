@@ -48,8 +48,7 @@ inline void poruka(const char *tekst)
 // (the mapped window itself, not the window the event was reported on).
 inline Bool je_li_prozor_spreman(Display *, XEvent *dogadaj, XPointer argument)
 {
-    return dogadaj->type == MapNotify &&
-           dogadaj->xmap.window == reinterpret_cast<Window>(argument);
+    return dogadaj->type == MapNotify && dogadaj->xmap.window == reinterpret_cast<Window>(argument);
 }
 
 template <class P>
@@ -122,9 +121,8 @@ inline void oznaci_za_radnu_povrsinu(Display *display, Window window)
 template <class P>
 void kreiraj(P *p)
 {
-    p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0,
-                              p->visual->depth, InputOutput, p->visual->visual,
-                              maska_atributa, &p->atributi);
+    p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0, p->visual->depth,
+                              InputOutput, p->visual->visual, maska_atributa, &p->atributi);
     oznaci_za_radnu_povrsinu(p->display, p->window);
     XMapWindow(p->display, p->window);
     XEvent dogadaj;

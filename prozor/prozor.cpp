@@ -15,24 +15,18 @@ constexpr char potpis_pokreni[] = "void prozor_pokreni_petlju(struct prozor_t *)
 // 16 bits: the scene relies on the depth test, and without asking for a
 // depth buffer the server may hand out a visual that has none.
 constexpr int atributi_visuala[] = {
-    GLX_RGBA,      GLX_DOUBLEBUFFER, GLX_RED_SIZE,   0,  GLX_GREEN_SIZE, 0,
-    GLX_BLUE_SIZE, 0,                GLX_DEPTH_SIZE, 16, None,
+    GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 0,    GLX_GREEN_SIZE, 0, GLX_BLUE_SIZE,
+    0,        GLX_DEPTH_SIZE,   16,           None,
 };
 
-bool petlja_radi(prozor_t *p)
-{
-    return std::atomic_ref<unsigned char>(p->petlja_radi).load() == 1;
-}
+bool petlja_radi(prozor_t *p) { return std::atomic_ref<unsigned char>(p->petlja_radi).load() == 1; }
 
 void postavi_petlja_radi(prozor_t *p, unsigned char vrijednost)
 {
     std::atomic_ref<unsigned char>(p->petlja_radi).store(vrijednost);
 }
 
-Bool nije_tipka(Display *, XEvent *dogadaj, XPointer)
-{
-    return dogadaj->type != KeyPress;
-}
+Bool nije_tipka(Display *, XEvent *dogadaj, XPointer) { return dogadaj->type != KeyPress; }
 
 // The loop redraws on every pass anyway, so every queued event other than a
 // key press (exposures, configure, map and mapping notifications) is removed
@@ -78,7 +72,10 @@ int prozor_pripremi_visual(struct prozor_t *p)
     return postavljanje::pripremi_visual(p, atributi_visuala);
 }
 
-int prozor_kreiraj_glx_kontekst(struct prozor_t *p) { return postavljanje::kreiraj_glx_kontekst(p); }
+int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
+{
+    return postavljanje::kreiraj_glx_kontekst(p);
+}
 
 void prozor_kreiraj(struct prozor_t *p) { postavljanje::kreiraj(p); }
 
@@ -139,8 +136,8 @@ void *prozor_glavna_petlja(void *argument)
 
         XEvent dogadaj;
         if (XCheckWindowEvent(p->display, p->window, KeyPressMask, &dogadaj)) {
-            const KeySym simbol = XkbKeycodeToKeysym(
-                p->display, static_cast<KeyCode>(dogadaj.xkey.keycode), 0, 0);
+            const KeySym simbol =
+                XkbKeycodeToKeysym(p->display, static_cast<KeyCode>(dogadaj.xkey.keycode), 0, 0);
             const char *ime = XKeysymToString(simbol);
             if (ime != nullptr && p->tipkovnica_registrirana == 1)
                 p->callback_tipkovnica(ime[0]);

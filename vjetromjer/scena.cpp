@@ -36,8 +36,12 @@ const crtaci_t crtaci_tijela = {
     [] { kocka_crtaj(kocka_svijetlo); },
     [] { stozac_crtaj(centralni_stozac); },
     [] { valjak_crtaj(valjak1); },
-    [](int i) { valjak_crtaj(i == 0 ? valjak2 : i == 1 ? valjak3 : valjak4); },
-    [](int i) { kugla_crtaj(i == 0 ? kugla1 : i == 1 ? kugla2 : kugla3); },
+    [](int i) {
+        valjak_crtaj(i == 0 ? valjak2 : i == 1 ? valjak3 : valjak4);
+    },
+    [](int i) {
+        kugla_crtaj(i == 0 ? kugla1 : i == 1 ? kugla2 : kugla3);
+    },
 };
 
 void registriraj_callbackove(struct prozor_t *p)
@@ -101,8 +105,8 @@ void nacrtaj_scenu(const struct crtaci_t *crtaci, double kut_okvira)
     glViewport(0, 0, static_cast<GLsizei>(prozor->sirina), static_cast<GLsizei>(prozor->visina));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(90, static_cast<double>(prozor->sirina) / static_cast<double>(prozor->visina),
-                   5, 50);
+    gluPerspective(90, static_cast<double>(prozor->sirina) / static_cast<double>(prozor->visina), 5,
+                   50);
 
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -32,11 +32,11 @@ void oslobodi_tijela();
 // reference) can stand in while the camera, light, materials and placement
 // stay the same.
 struct crtaci_t {
-    void (*svjetlo)(void);            // the light's marker cube
-    void (*jarbol)(void);             // the mast
-    void (*glavina)(void);            // the hub
-    void (*krak)(int redni_broj);     // arm 0, 1 or 2
-    void (*casica)(int redni_broj);   // the cup at the end of that arm
+    void (*svjetlo)(void);           // the light's marker cube
+    void (*jarbol)(void);            // the mast
+    void (*glavina)(void);           // the hub
+    void (*krak)(int redni_broj);    // arm 0, 1 or 2
+    void (*casica)(int redni_broj);  // the cup at the end of that arm
 };
 // The program's own drawing: the nine meshes built by izgradi_tijela.
 extern const struct crtaci_t crtaci_tijela;

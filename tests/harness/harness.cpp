@@ -111,8 +111,9 @@ VirtualniServer::VirtualniServer(const std::vector<std::string> &dodatni_argumen
     int cijev[2];
     if (pipe(cijev) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> argumenti{"-displayfd", std::to_string(cijev[1]), "-screen", "0",
-                                       "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> argumenti{
+        "-displayfd", std::to_string(cijev[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        "-noreset"};
     argumenti.insert(argumenti.end(), dodatni_argumenti.begin(), dodatni_argumenti.end());
     const int nula = open("/dev/null", O_WRONLY);
     // The server is not ours to check: it runs without the sanitizer
@@ -235,7 +236,8 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
     const std::filesystem::path mapa = std::filesystem::current_path() / "neuspjeli-testovi";
     std::filesystem::create_directories(mapa);
     // Parameterised tests have '/' in their names.
-    std::string datoteka = std::string(test->test_suite_name()) + "." + test->name() + "." + ime + ".png";
+    std::string datoteka =
+        std::string(test->test_suite_name()) + "." + test->name() + "." + ime + ".png";
     std::replace(datoteka.begin(), datoteka.end(), '/', '_');
     const std::string putanja = (mapa / datoteka).string();
     spremi_png(slika, putanja);
@@ -243,7 +245,6 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
 }
 
 }  // namespace harness
-
 
 namespace harness {
 long cpu_vrijeme(pid_t pid)
@@ -293,4 +294,3 @@ bool crta_dalje(Display *d, Window w, std::chrono::milliseconds razmak)
     return !(snimi(d, w) == prije);
 }
 }  // namespace harness
-

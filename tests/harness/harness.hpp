@@ -58,9 +58,9 @@ public:
     bool cekaj_kraj(std::chrono::milliseconds rok);
     bool zavrsio() const { return zavrsio_; }
     int status() const { return status_; }
-    bool izasao_s(int kod) const;  // ended normally with exit code `kod`
+    bool izasao_s(int kod) const;     // ended normally with exit code `kod`
     std::string standardna_greska();  // all that it wrote to stderr so far
-    void ubij();  // SIGKILL and reap
+    void ubij();                      // SIGKILL and reap
 
 private:
     void procitaj_gresku();
@@ -85,12 +85,12 @@ void postavi_ime_servera(const std::string &ime);
 namespace harness {
 // Matches the report of a failed fatal check: the source file, then the
 // function's signature and the condition in the C library's format.
-inline testing::Matcher<const std::string &> fatalna_poruka(const std::string &datoteka,
-                                                            const std::string &potpis,
-                                                            const std::string &uvjet)
+inline testing::Matcher<const std::string &>
+fatalna_poruka(const std::string &datoteka, const std::string &potpis, const std::string &uvjet)
 {
-    return testing::AllOf(testing::HasSubstr(" " + datoteka + ":"),
-                          testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
+    return testing::AllOf(
+        testing::HasSubstr(" " + datoteka + ":"),
+        testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
 }
 }  // namespace harness
 

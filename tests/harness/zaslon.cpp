@@ -195,5 +195,4 @@ void spremi_png(const Slika &slika, const std::string &putanja)
         .write(reinterpret_cast<const char *>(png.data()), static_cast<long>(png.size()));
 }
 
-
 }  // namespace harness

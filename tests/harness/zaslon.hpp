@@ -47,7 +47,10 @@ struct Slika {
     int sirina = 0;
     int visina = 0;
     std::vector<std::uint32_t> pikseli;
-    std::uint32_t u(int x, int y) const { return pikseli[static_cast<std::size_t>(y * sirina + x)]; }
+    std::uint32_t u(int x, int y) const
+    {
+        return pikseli[static_cast<std::size_t>(y * sirina + x)];
+    }
     // The pixel at (x, y) counted from the lower left corner, as GL counts.
     std::uint32_t gl(int x, int y) const { return u(x, visina - 1 - y); }
     bool operator==(const Slika &) const = default;

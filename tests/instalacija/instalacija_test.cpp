@@ -28,7 +28,8 @@ struct PrivremenaMapa {
     fs::path put;
     PrivremenaMapa()
     {
-        std::string predlozak = (fs::temp_directory_path() / "vjetromjer-instalacija-XXXXXX").string();
+        std::string predlozak =
+            (fs::temp_directory_path() / "vjetromjer-instalacija-XXXXXX").string();
         put = mkdtemp(predlozak.data());
     }
     ~PrivremenaMapa() { fs::remove_all(put); }
@@ -59,8 +60,9 @@ std::pair<int, int> velicina_png(const fs::path &put)
     if (d.size() < 24 || d.compare(1, 3, "PNG") != 0)
         return {0, 0};
     auto broj = [&](std::size_t i) {
-        return static_cast<int>(static_cast<unsigned char>(d[i]) << 24 | static_cast<unsigned char>(d[i + 1]) << 16 |
-                                static_cast<unsigned char>(d[i + 2]) << 8 | static_cast<unsigned char>(d[i + 3]));
+        return static_cast<int>(
+            static_cast<unsigned char>(d[i]) << 24 | static_cast<unsigned char>(d[i + 1]) << 16 |
+            static_cast<unsigned char>(d[i + 2]) << 8 | static_cast<unsigned char>(d[i + 3]));
     };
     return {broj(16), broj(20)};
 }
@@ -91,8 +93,8 @@ Svojstva procitaj_svojstva(Display *d, Window w)
     int format = 0;
     unsigned long broj = 0, preostalo = 0;
     unsigned char *podaci = nullptr;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &tip,
-                           &format, &broj, &preostalo, &podaci) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &tip, &format, &broj, &preostalo, &podaci) == Success &&
         podaci != nullptr) {
         if (tip == XA_CARDINAL && format == 32 && broj == 1)
             s.pid = *reinterpret_cast<long *>(podaci);
@@ -113,13 +115,15 @@ protected:
         const fs::path manifest = fs::path(BUILD_DIR) / "install_manifest.txt";
         const bool bio = fs::exists(manifest);
         const std::string prije = bio ? procitaj(manifest) : "";
-        harness::Proces instalacija(CMAKE_PROGRAM,
-                                    {"--install", BUILD_DIR, "--prefix", "/usr", "--component", "vjetromjer"},
-                                    {"DESTDIR=" + odrediste->put.string()});
+        harness::Proces instalacija(
+            CMAKE_PROGRAM,
+            {"--install", BUILD_DIR, "--prefix", "/usr", "--component", "vjetromjer"},
+            {"DESTDIR=" + odrediste->put.string()});
         uspjela = instalacija.cekaj_kraj(60s) && instalacija.izasao_s(0);
         greska = instalacija.standardna_greska();
         fs::remove(fs::path(BUILD_DIR) / "install_manifest_vjetromjer.txt");
-        manifest_netaknut = bio ? fs::exists(manifest) && procitaj(manifest) == prije : !fs::exists(manifest);
+        manifest_netaknut =
+            bio ? fs::exists(manifest) && procitaj(manifest) == prije : !fs::exists(manifest);
     }
     static void TearDownTestSuite()
     {
@@ -142,7 +146,8 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
     for (const auto &e : fs::recursive_directory_iterator(odrediste->put))
         if (!e.is_directory())
             nadjeno.insert(fs::relative(e.path(), odrediste->put).string());
-    std::set<std::string> ocekivano{"usr/share/doc/vjetromjer/LICENSE", "usr/share/doc/vjetromjer/README.md"};
+    std::set<std::string> ocekivano{"usr/share/doc/vjetromjer/LICENSE",
+                                    "usr/share/doc/vjetromjer/README.md"};
     for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
         ocekivano.insert("usr/bin/" + p);
         ocekivano.insert("usr/share/applications/" + p + ".desktop");
@@ -153,7 +158,8 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
     }
     EXPECT_EQ(nadjeno, ocekivano);
     EXPECT_TRUE(manifest_netaknut) << "the build's install_manifest.txt was changed";
-    EXPECT_NE(procitaj(usr() / "share/doc/vjetromjer/LICENSE").find("MIT License"), std::string::npos);
+    EXPECT_NE(procitaj(usr() / "share/doc/vjetromjer/LICENSE").find("MIT License"),
+              std::string::npos);
 }
 
 TEST_F(Instalacija, UnosiIkoneIPrirucnici)
@@ -181,7 +187,8 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
                   std::string::npos);
 
         // man prints its warnings about the page on standard error.
-        harness::Proces man(MAN_PROGRAM, {"--warnings", "-l", (usr() / "share/man/man6" / (p + ".6")).string()},
+        harness::Proces man(MAN_PROGRAM,
+                            {"--warnings", "-l", (usr() / "share/man/man6" / (p + ".6")).string()},
                             {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
         ASSERT_TRUE(man.cekaj_kraj(30s));
         EXPECT_TRUE(man.izasao_s(0));
@@ -203,7 +210,8 @@ TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
         ASSERT_NE(w, 0u) << "the installed program opens its window";
 
         const Svojstva s = procitaj_svojstva(x, w);
-        const std::string unos = procitaj(usr() / "share/applications" / (std::string(ime) + ".desktop"));
+        const std::string unos =
+            procitaj(usr() / "share/applications" / (std::string(ime) + ".desktop"));
         EXPECT_EQ(s.instanca, ime);
         EXPECT_EQ(s.klasa, vrijednost(unos, "StartupWMClass")) << "the entry's StartupWMClass";
         EXPECT_FALSE(s.klasa.empty());

@@ -126,10 +126,14 @@ TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
 std::string ime_trenutka(const testing::TestParamInfo<Trenutak> &t)
 {
     switch (t.param) {
-    case Trenutak::PrvaSlika: return "PrvaSlika";
-    case Trenutak::NakonOkretanja: return "NakonOkretanja";
-    case Trenutak::ZajednoSQ: return "ZajednoSQ";
-    case Trenutak::NakonPromjeneVelicine: return "NakonPromjeneVelicine";
+    case Trenutak::PrvaSlika:
+        return "PrvaSlika";
+    case Trenutak::NakonOkretanja:
+        return "NakonOkretanja";
+    case Trenutak::ZajednoSQ:
+        return "ZajednoSQ";
+    case Trenutak::NakonPromjeneVelicine:
+        return "NakonPromjeneVelicine";
     }
     return "";
 }
@@ -173,7 +177,8 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
         XTestFakeKeyEvent(x, k, False, CurrentTime);
         XClearArea(x, w, 0, 0, 0, 0, True);
         if (i % 4 == 0)
-            XResizeWindow(x, w, static_cast<unsigned>(500 + i % 100), static_cast<unsigned>(600 - i % 100));
+            XResizeWindow(x, w, static_cast<unsigned>(500 + i % 100),
+                          static_cast<unsigned>(600 - i % 100));
         if (i % 50 == 0)
             XSync(x, False);
     }

@@ -26,8 +26,9 @@ TEST(Kvadar, TabliceVrhovaIBoja)
     EXPECT_EQ(std::vector<float>(k->vrhovi, k->vrhovi + 72), ocekivani);
     const std::vector<float> crvena{1, 0, 0}, bijela{1, 1, 1}, plava{0, 0, 1};
     for (int v = 0; v < 24; ++v)
-        EXPECT_EQ(std::vector<float>(k->boje + 3 * v, k->boje + 3 * v + 3),
-                  v % 3 == 0 ? crvena : v % 3 == 1 ? bijela : plava)
+        EXPECT_EQ(std::vector<float>(k->boje + 3 * v, k->boje + 3 * v + 3), v % 3 == 0   ? crvena
+                                                                            : v % 3 == 1 ? bijela
+                                                                                         : plava)
             << "vertex " << v;
     kvadar_oslobodi(k);
 }

@@ -26,8 +26,8 @@ testing::AssertionResult blizu(std::uint32_t p, Boja o, int tolerancija = 14)
     if (std::abs(r - o.r) <= tolerancija && std::abs(g - o.g) <= tolerancija &&
         std::abs(b - o.b) <= tolerancija)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel (" << r << ", " << g << ", " << b
-                                       << ") expected (" << o.r << ", " << o.g << ", " << o.b << ")";
+    return testing::AssertionFailure() << "pixel (" << r << ", " << g << ", " << b << ") expected ("
+                                       << o.r << ", " << o.g << ", " << o.b << ")";
 }
 
 constexpr Boja plava{0, 0, 255}, crvena{255, 0, 0}, bijela{255, 255, 255};
@@ -58,7 +58,11 @@ void provjeri_gornju_plohu(const harness::Slika &s)
     EXPECT_TRUE(blizu(s.gl(x1 - 2, ym), {255, 128, 128}));  // red to white
     EXPECT_TRUE(blizu(s.gl(x0 + 1, ym), plava));
     // Black outside the face.
-    for (auto [x, y] : {std::pair{x0 - 4, ym}, {x1 + 3, ym}, {xm, y0 - 4}, {xm, y1 + 3}, {5, 5},
+    for (auto [x, y] : {std::pair{x0 - 4, ym},
+                        {x1 + 3, ym},
+                        {xm, y0 - 4},
+                        {xm, y1 + 3},
+                        {5, 5},
                         {s.sirina - 5, s.visina - 5}})
         EXPECT_EQ(s.gl(x, y), 0u) << x << ", " << y;
     const int povrsina = (x1 - x0) * (y1 - y0);
@@ -96,8 +100,11 @@ std::vector<Tocka> obris(double kut, int sirina, int visina)
         for (double y : {0.0, 0.5})
             for (double z : {0.0, 0.5})
                 t.push_back(okrenuto({x, y, z}, kut, sirina, visina));
-    std::sort(t.begin(), t.end(), [](Tocka a, Tocka b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto skrece = [](Tocka o, Tocka a, Tocka b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::sort(t.begin(), t.end(),
+              [](Tocka a, Tocka b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto skrece = [](Tocka o, Tocka a, Tocka b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
     std::vector<Tocka> h;
     for (int prolaz = 0; prolaz < 2; ++prolaz) {
         const std::size_t pocetak = h.size();
@@ -205,9 +212,9 @@ TEST_F(Program, RIOkrecuNaprijedINatrag)
     const harness::Slika puni_krug = slika();
     int razlicitih = 0;
     for (std::size_t i = 0; i < prva.pikseli.size(); ++i)
-        razlicitih += !blizu(puni_krug.pikseli[i], {harness::crvena(prva.pikseli[i]),
-                                                    harness::zelena(prva.pikseli[i]),
-                                                    harness::plava(prva.pikseli[i])},
+        razlicitih += !blizu(puni_krug.pikseli[i],
+                             {harness::crvena(prva.pikseli[i]), harness::zelena(prva.pikseli[i]),
+                              harness::plava(prva.pikseli[i])},
                              4);
     EXPECT_LE(razlicitih, 150) << "360 degrees: the first picture, up to edge pixels";
     provjeri_gornju_plohu(puni_krug);
@@ -240,16 +247,18 @@ void provjeri_okret(const harness::Slika &s, double kut)
     EXPECT_EQ(krivih_ovaj, 0) << "black pixels of the box turned by " << kut;
     EXPECT_EQ(krivih_drugi, 0) << "covered pixels only the box turned by " << -kut << " has";
 
-    const std::pair<std::array<double, 3>, Boja> vrhovi[] = {
-        {{0, 0, 0.5}, plava}, {{0.5, 0, 0.5}, crvena}, {{0.5, 0.5, 0.5}, bijela}, {{0, 0.5, 0.5}, plava}};
+    const std::pair<std::array<double, 3>, Boja> vrhovi[] = {{{0, 0, 0.5}, plava},
+                                                             {{0.5, 0, 0.5}, crvena},
+                                                             {{0.5, 0.5, 0.5}, bijela},
+                                                             {{0, 0.5, 0.5}, plava}};
     const Tocka sredina = okrenuto({0.25, 0.25, 0.5}, kut, s.sirina, s.visina);
     for (const auto &[vrh, boja] : vrhovi) {
         const Tocka v = okrenuto(vrh, kut, s.sirina, s.visina);
         const double d = std::hypot(sredina.x - v.x, sredina.y - v.y);
         const int x = static_cast<int>(v.x + (sredina.x - v.x) * 4 / d);
         const int y = static_cast<int>(v.y + (sredina.y - v.y) * 4 / d);
-        EXPECT_TRUE(blizu(s.gl(x, y), boja, 30))
-            << "corner (" << vrh[0] << ", " << vrh[1] << ", " << vrh[2] << ") at " << x << ", " << y;
+        EXPECT_TRUE(blizu(s.gl(x, y), boja, 30)) << "corner (" << vrh[0] << ", " << vrh[1] << ", "
+                                                 << vrh[2] << ") at " << x << ", " << y;
     }
 }
 

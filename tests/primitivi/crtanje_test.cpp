@@ -19,7 +19,10 @@ constexpr int velicina = 200;
 
 class Crtanje : public testing::Test {
 protected:
-    static void SetUpTestSuite() { prozor = prozor_inicijaliziraj(velicina, velicina, "Primitivi"); }
+    static void SetUpTestSuite()
+    {
+        prozor = prozor_inicijaliziraj(velicina, velicina, "Primitivi");
+    }
     static void TearDownTestSuite()
     {
         prozor_oslobodi(prozor);
@@ -38,12 +41,23 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         switch (pogled) {
-        case Pogled::PlusZ: break;
-        case Pogled::MinusZ: glRotatef(180, 1, 0, 0); break;
-        case Pogled::PlusX: glRotatef(-90, 0, 1, 0); break;
-        case Pogled::MinusX: glRotatef(90, 0, 1, 0); break;
-        case Pogled::PlusY: glRotatef(90, 1, 0, 0); break;
-        case Pogled::MinusY: glRotatef(-90, 1, 0, 0); break;
+        case Pogled::PlusZ:
+            break;
+        case Pogled::MinusZ:
+            glRotatef(180, 1, 0, 0);
+            break;
+        case Pogled::PlusX:
+            glRotatef(-90, 0, 1, 0);
+            break;
+        case Pogled::MinusX:
+            glRotatef(90, 0, 1, 0);
+            break;
+        case Pogled::PlusY:
+            glRotatef(90, 1, 0, 0);
+            break;
+        case Pogled::MinusY:
+            glRotatef(-90, 1, 0, 0);
+            break;
         }
         glTranslatef(pomak[0], pomak[1], pomak[2]);
         glDisable(GL_LIGHTING);
@@ -56,7 +70,7 @@ protected:
     }
 
     struct Rezultat {
-        int pokriveno = 0;         // covered pixels
+        int pokriveno = 0;          // covered pixels
         float dubina_sredista = 1;  // depth at the centre pixel (1: nothing there)
         std::vector<unsigned char> boje;
     };

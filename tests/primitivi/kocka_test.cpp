@@ -30,8 +30,8 @@ TEST(Kocka, TabliceZaBridPolaJedinice)
     EXPECT_EQ(niz(k->normale_k, 24), (std::vector<float>{0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1,
                                                          0, 0, 1,  0, 0, 1,  0, 0, 1,  0, 0, 1}));
     EXPECT_EQ(niz(k->normale_p, 30),
-              (std::vector<float>{0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 1, 0, 0,
-                                  1, 0,  0, 0, 1,  0, 0, 1,  0, -1, 0, 0, -1, 0, 0}));
+              (std::vector<float>{0, -1, 0, 0, -1, 0, 0, -1, 0, 0,  -1, 0, 1,  0, 0,
+                                  1, 0,  0, 0, 1,  0, 0, 1,  0, -1, 0,  0, -1, 0, 0}));
     EXPECT_EQ(indeksi(k->indeksi_k, 8), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(indeksi(k->indeksi_p, 10), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     kocka_oslobodi(k);
@@ -50,10 +50,10 @@ TEST(Kocka, NultiBridDajePuneNizoveUIshodistu)
 
 TEST(KockaSmrt, SvakaAlokacijaSeProvjerava)
 {
-    const char *uvjeti[] = {"k != ((void*)0)",          "k->vrhovi_k != ((void*)0)",
-                            "k->normale_k != ((void*)0)", "k->vrhovi_p != ((void*)0)",
-                            "k->normale_p != ((void*)0)", "k->indeksi_k != ((void*)0)",
-                            "k->indeksi_p != ((void*)0)"};
+    const char *uvjeti[] = {
+        "k != ((void*)0)",           "k->vrhovi_k != ((void*)0)",  "k->normale_k != ((void*)0)",
+        "k->vrhovi_p != ((void*)0)", "k->normale_p != ((void*)0)", "k->indeksi_k != ((void*)0)",
+        "k->indeksi_p != ((void*)0)"};
     for (int i = 0; i < 7; ++i)
         EXPECT_DEATH(
             {

@@ -120,7 +120,8 @@ TEST(Kugla, BrojeviPoPodjelamaUdjeluIPomaku)
         {15, 15, NAN, 0, 0, 0, false, false},             // NaN fails both cap tests
     };
     for (const auto &t : tablica) {
-        SCOPED_TRACE(testing::Message() << t.theta << " " << t.phi << " " << t.udio << " " << t.pomak);
+        SCOPED_TRACE(testing::Message()
+                     << t.theta << " " << t.phi << " " << t.udio << " " << t.pomak);
         kugla_t *k = kugla_inicijaliziraj(2, t.theta, t.phi, t.udio, t.pomak);
         provjeri_invarijante(k);
         EXPECT_EQ(k->indeksi_sfera_len, t.h);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char potpis[] = "struct stozac_t *stozac_inicijaliziraj(float, float, int)";
 
-
 TEST(Stozac, JarbolVjetromjera)
 {
     stozac_t *s = stozac_inicijaliziraj(5, 15, 15);
@@ -99,11 +98,13 @@ TEST(Stozac, BrojeviSuZatvoreneFormule)
 TEST(StozacSmrt, OdbijeniBrojeviSegmenataINullZapis)
 {
     for (int segmenti : {0, -3})
-        EXPECT_DEATH(stozac_inicijaliziraj(1, 1, segmenti),
-                     harness::fatalna_poruka("primitivi/stozac.cpp", potpis, "broj_segmenata >= 1"));
+        EXPECT_DEATH(
+            stozac_inicijaliziraj(1, 1, segmenti),
+            harness::fatalna_poruka("primitivi/stozac.cpp", potpis, "broj_segmenata >= 1"));
     EXPECT_DEATH(stozac_crtaj(nullptr),
                  harness::fatalna_poruka("primitivi/stozac.cpp",
-                                         "void stozac_crtaj(struct stozac_t *)", "s != ((void*)0)"));
+                                         "void stozac_crtaj(struct stozac_t *)",
+                                         "s != ((void*)0)"));
 }
 
 TEST(StozacSmrt, SvakaAlokacijaSeProvjerava)

@@ -10,7 +10,6 @@ namespace {
 
 constexpr char potpis[] = "struct valjak_t *valjak_inicijaliziraj(float, float, int)";
 
-
 void ocekuj_identitet(const unsigned int *indeksi, int broj)
 {
     for (int i = 0; i < broj; ++i)
@@ -20,10 +19,9 @@ void ocekuj_identitet(const unsigned int *indeksi, int broj)
 // The counts and the invariants tying them together, by segment count.
 TEST(Valjak, BrojPolozajaSetnjePoBrojuSegmenata)
 {
-    const std::pair<int, int> tablica[] = {{1, 3},   {2, 4},   {3, 5},   {4, 6},
-                                           {8, 10},  {10, 12}, {12, 13}, {15, 17},
-                                           {16, 17}, {20, 22}, {24, 26}, {30, 31},
-                                           {32, 33}, {36, 38}, {64, 66}, {100, 102}};
+    const std::pair<int, int> tablica[] = {
+        {1, 3},   {2, 4},   {3, 5},   {4, 6},   {8, 10},  {10, 12}, {12, 13}, {15, 17},
+        {16, 17}, {20, 22}, {24, 26}, {30, 31}, {32, 33}, {36, 38}, {64, 66}, {100, 102}};
     for (auto [segmenti, komada] : tablica) {
         SCOPED_TRACE(segmenti);
         valjak_t *va = valjak_inicijaliziraj(1.0f, 1.0f, segmenti);
@@ -103,8 +101,9 @@ TEST(ValjakSmrt, OdbijeniBrojeviSegmenata)
                  harness::fatalna_poruka("primitivi/valjak.cpp", potpis,
                                          "va->indeksi_baza_len == 2 * komada + 1"));
     for (int segmenti : {0, -1})
-        EXPECT_DEATH(valjak_inicijaliziraj(1, 1, segmenti),
-                     harness::fatalna_poruka("primitivi/valjak.cpp", potpis, "broj_segmenata >= 1"));
+        EXPECT_DEATH(
+            valjak_inicijaliziraj(1, 1, segmenti),
+            harness::fatalna_poruka("primitivi/valjak.cpp", potpis, "broj_segmenata >= 1"));
 }
 
 TEST(ValjakSmrt, SvakaAlokacijaSeProvjerava)

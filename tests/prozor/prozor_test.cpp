@@ -94,9 +94,10 @@ TEST(ProzorPostava, NeuspjelaAlokacijaZapisaJeFatalna)
             harness::uskrati_alokaciju(1);
             prozor_inicijaliziraj(600, 600, "Test");
         },
-        testing::AllOf(HasSubstr("prozor/postavljanje.hpp:"),
-                       HasSubstr(": struct prozor_t *prozor_inicijaliziraj(const unsigned int, const "
-                         "unsigned int, const char *): Assertion `p != ((void*)0)' failed.")));
+        testing::AllOf(
+            HasSubstr("prozor/postavljanje.hpp:"),
+            HasSubstr(": struct prozor_t *prozor_inicijaliziraj(const unsigned int, const "
+                      "unsigned int, const char *): Assertion `p != ((void*)0)' failed.")));
 }
 
 TEST(ProzorPostava, OslobadanjeNullZapisaNistaNeRadi) { prozor_oslobodi(nullptr); }
@@ -155,7 +156,7 @@ struct Zapis {
     std::atomic<prozor_t *> p{nullptr};
     GLXContext kontekst = nullptr;  // the window's context, kept past the release
     std::vector<char> tipke;
-    std::vector<int> okvir_tipke;  // frame count when each key arrived
+    std::vector<int> okvir_tipke;                         // frame count when each key arrived
     std::vector<std::pair<unsigned, unsigned>> velicine;  // size seen by each frame
     std::atomic<int> okviri{0};
     std::atomic<int> okviri_bez_konteksta{0};  // frames drawn without the window's context
@@ -191,7 +192,8 @@ void prikaz()
         g->velicine.emplace_back(g->p.load()->sirina, g->p.load()->visina);
         g->dretva_petlje = std::this_thread::get_id();
     }
-    glViewport(0, 0, static_cast<GLsizei>(g->p.load()->sirina), static_cast<GLsizei>(g->p.load()->visina));
+    glViewport(0, 0, static_cast<GLsizei>(g->p.load()->sirina),
+               static_cast<GLsizei>(g->p.load()->visina));
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     g->okviri.fetch_add(1);
@@ -342,15 +344,16 @@ TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
     EXPECT_EQ(prvo_na_petlji->kontekst, s.zapis.kontekst);
     // The entry thread's last binding before that is a release, and it binds
     // nothing while the loop runs.
-    const auto zadnje_na_ulazu = std::find_if(
-        std::make_reverse_iterator(prvo_na_petlji), g_vezivanja.rend(),
-        [&](const Vezivanje &v) { return v.dretva == s.dretva_ulaza; });
+    const auto zadnje_na_ulazu =
+        std::find_if(std::make_reverse_iterator(prvo_na_petlji), g_vezivanja.rend(),
+                     [&](const Vezivanje &v) { return v.dretva == s.dretva_ulaza; });
     ASSERT_NE(zadnje_na_ulazu, g_vezivanja.rend()) << "the set-up bound no context";
     EXPECT_EQ(zadnje_na_ulazu->kontekst, nullptr)
         << "the entry thread still held the context when the loop thread bound it";
     for (auto v = prvo_na_petlji; v != g_vezivanja.end(); ++v) {
         if (v->dretva == s.dretva_ulaza) {
-            EXPECT_EQ(v->kontekst, nullptr) << "the entry thread bound a context while the loop ran";
+            EXPECT_EQ(v->kontekst, nullptr)
+                << "the entry thread bound a context while the loop ran";
         }
     }
 }

@@ -46,7 +46,9 @@ inline Mat perspektiva(double fov_stupnjevi, double aspekt, double blizu, double
 // right, up and backward axes.
 inline Mat kamera(std::array<double, 3> oko, std::array<double, 3> cilj, std::array<double, 3> gore)
 {
-    auto oduzmi = [](auto a, auto b) { return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    auto oduzmi = [](auto a, auto b) {
+        return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
     auto vek = [](auto a, auto b) {
         return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
                                      a[0] * b[1] - a[1] * b[0]};

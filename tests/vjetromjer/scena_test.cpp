@@ -138,11 +138,13 @@ TEST_P(VjetromjerOslobadanje, SvakoTijeloTocnoJednomIRedom)
         zadnje_tijelo = t->second;
     }
     for (const void *a : alocirano)
-        EXPECT_EQ(puta[a], 1) << "block of mesh " << tijelo[a] << " released " << puta[a] << " times";
+        EXPECT_EQ(puta[a], 1) << "block of mesh " << tijelo[a] << " released " << puta[a]
+                              << " times";
     prozor = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje, testing::Values(Kraj::TipkaQ, Kraj::Zatvaranje),
+INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje,
+                         testing::Values(Kraj::TipkaQ, Kraj::Zatvaranje),
                          [](const testing::TestParamInfo<Kraj> &k) {
                              return k.param == Kraj::TipkaQ ? std::string("TipkaQ")
                                                             : std::string("Zatvaranje");
@@ -260,7 +262,10 @@ struct Poza {
     int casica;                           // a cup seen whole, beside the mast
 };
 
-void PrintTo(const Poza &poza, std::ostream *izlaz) { *izlaz << "rotor at " << poza.kut << " degrees"; }
+void PrintTo(const Poza &poza, std::ostream *izlaz)
+{
+    *izlaz << "rotor at " << poza.kut << " degrees";
+}
 
 class RotorPoza : public Rotor, public testing::WithParamInterface<Poza> {};
 
@@ -279,7 +284,8 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
     for (int krak : poza.osvijetljeni_kraci)
         for (double t : {5.0, 7.5}) {
             const auto p = u_prozoru(okvir_kraka(poza.kut, krak), 0, 0, t);
-            EXPECT_TRUE(zlatno(s.u(p.x, p.y))) << "arm " << krak << " at " << t << ": " << opis(s.u(p.x, p.y));
+            EXPECT_TRUE(zlatno(s.u(p.x, p.y)))
+                << "arm " << krak << " at " << t << ": " << opis(s.u(p.x, p.y));
         }
 
     // The cup at the arm's end: the arm's axis runs through the cup's solid
@@ -305,10 +311,14 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
         const Mat okvir = okvir_casice(poza.kut, c);
         const auto sred = u_prozoru(okvir, 0, 0, 0);
         int polumjer = 0;
-        for (auto [x, y, z] : {std::array{2.0, 0.0, 0.0}, {-2.0, 0.0, 0.0}, {0.0, 2.0, 0.0},
-                               {0.0, -2.0, 0.0}, {0.0, 0.0, 2.0}}) {
+        for (auto [x, y, z] : {std::array{2.0, 0.0, 0.0},
+                               {-2.0, 0.0, 0.0},
+                               {0.0, 2.0, 0.0},
+                               {0.0, -2.0, 0.0},
+                               {0.0, 0.0, 2.0}}) {
             const auto r = u_prozoru(okvir, x, y, z);
-            polumjer = std::max(polumjer, static_cast<int>(std::hypot(r.x - sred.x, r.y - sred.y)) + 2);
+            polumjer =
+                std::max(polumjer, static_cast<int>(std::hypot(r.x - sred.x, r.y - sred.y)) + 2);
         }
         for (int y = sred.y - polumjer; y <= sred.y + polumjer; ++y)
             for (int x = sred.x - polumjer; x <= sred.x + polumjer; ++x)
@@ -320,7 +330,8 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kutovi, RotorPoza,
-                         testing::Values(Poza{105, {2}, 0}, Poza{135, {0, 2}, 0}, Poza{255, {1, 2}, 2}),
+                         testing::Values(Poza{105, {2}, 0}, Poza{135, {0, 2}, 0},
+                                         Poza{255, {1, 2}, 2}),
                          [](const testing::TestParamInfo<Poza> &p) {
                              return "kut" + std::to_string(static_cast<int>(p.param.kut));
                          });
