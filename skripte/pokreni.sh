@@ -23,12 +23,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # Headless: a private Xvfb, stopped on every way out of this script.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
-read -r -t 20 broj <&"$fd"
-export DISPLAY=":$broj"
+source skripte/virtualni_zaslon.sh
 
 mkdir -p build/snimke
 slika="build/snimke/$program.png"

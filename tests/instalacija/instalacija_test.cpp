@@ -146,16 +146,13 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
     for (const auto &e : fs::recursive_directory_iterator(odrediste->put))
         if (!e.is_directory())
             nadjeno.insert(fs::relative(e.path(), odrediste->put).string());
-    std::set<std::string> ocekivano{"usr/share/doc/vjetromjer/LICENSE",
-                                    "usr/share/doc/vjetromjer/README.md"};
-    for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
-        ocekivano.insert("usr/bin/" + p);
-        ocekivano.insert("usr/share/applications/" + p + ".desktop");
-        ocekivano.insert("usr/share/man/man6/" + p + ".6");
-        ocekivano.insert("usr/share/icons/hicolor/scalable/apps/" + p + ".svg");
-        ocekivano.insert("usr/share/icons/hicolor/48x48/apps/" + p + ".png");
-        ocekivano.insert("usr/share/icons/hicolor/256x256/apps/" + p + ".png");
-    }
+    // The list that the packager's build check of the test script uses too.
+    std::set<std::string> ocekivano;
+    std::istringstream popis(procitaj(OCEKIVANE_DATOTEKE));
+    for (std::string red; std::getline(popis, red);)
+        if (!red.empty() && red[0] != '#')
+            ocekivano.insert(red);
+    ASSERT_FALSE(ocekivano.empty());
     EXPECT_EQ(nadjeno, ocekivano);
     EXPECT_TRUE(manifest_netaknut) << "the build's install_manifest.txt was changed";
     EXPECT_NE(procitaj(usr() / "share/doc/vjetromjer/LICENSE").find("MIT License"),

@@ -208,14 +208,23 @@ TEST_F(Program, RIOkrecuNaprijedINatrag)
     // A full turn in 36 steps of 10 degrees.
     for (int i = 0; i < 36; ++i)
         harness::pritisni(x, XK_r);
-    std::this_thread::sleep_for(300ms);
-    const harness::Slika puni_krug = slika();
+    // The 36 redraws take their time (much more under the sanitizers): wait
+    // until the picture comes back to the first one, or the deadline passes.
+    harness::Slika puni_krug;
     int razlicitih = 0;
-    for (std::size_t i = 0; i < prva.pikseli.size(); ++i)
-        razlicitih += !blizu(puni_krug.pikseli[i],
-                             {harness::crvena(prva.pikseli[i]), harness::zelena(prva.pikseli[i]),
-                              harness::plava(prva.pikseli[i])},
-                             4);
+    harness::cekaj_dok(
+        [&] {
+            puni_krug = slika();
+            razlicitih = 0;
+            for (std::size_t i = 0; i < prva.pikseli.size(); ++i)
+                razlicitih +=
+                    !blizu(puni_krug.pikseli[i],
+                           {harness::crvena(prva.pikseli[i]), harness::zelena(prva.pikseli[i]),
+                            harness::plava(prva.pikseli[i])},
+                           4);
+            return razlicitih <= 150;
+        },
+        5s);
     EXPECT_LE(razlicitih, 150) << "360 degrees: the first picture, up to edge pixels";
     provjeri_gornju_plohu(puni_krug);
     harness::spremi_ako_neuspjeh(puni_krug, "puni_krug");
