@@ -161,6 +161,11 @@ void *prozor_glavna_petlja(void *argument)
             break;
         }
     }
+    // Let the driver finish the last frame's rendering on this thread, where
+    // the context is current, so that the release finds it idle. A swap
+    // refused because the window was destroyed can otherwise leave that
+    // rendering in flight when the context is destroyed.
+    glFinish();
     return nullptr;
 }
 

@@ -336,7 +336,10 @@ TEST_F(Program, BezDogadajaNeTrosiProcesor)
     std::this_thread::sleep_for(3s);
     const long poslije = harness::cpu_vrijeme(program.pid());
     std::printf("CPU time over 3 idle seconds: %ld ticks\n", poslije - prije);
-    EXPECT_LE(poslije - prije, 2) << "clock ticks of CPU time while idle";
+    // A loop that polled instead of blocking would use the whole 3 s (300
+    // ticks at 100 a second). The bound leaves room for what the sanitizer
+    // runtimes' own background threads use while the program waits.
+    EXPECT_LE(poslije - prije, 15) << "clock ticks of CPU time while idle";
     EXPECT_TRUE(zavrsi());
 }
 

@@ -3,6 +3,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "harness.hpp"
@@ -83,7 +84,16 @@ protected:
         w = harness::nadji_prozor(x, "Vjetromjer", 10s);
         ASSERT_NE(w, 0u) << "no window titled Vjetromjer";
         harness::fokusiraj(x, w);
-        // Let it draw a few frames.
+        // Wait for the first frame (slow under the sanitizers), then let it
+        // draw a few more.
+        ASSERT_TRUE(harness::cekaj_dok(
+            [&] {
+                const harness::Slika s = harness::snimi(x, w);
+                return std::any_of(s.pikseli.begin(), s.pikseli.end(),
+                                   [](std::uint32_t p) { return p != 0; });
+            },
+            10s))
+            << "the window stays black";
         std::this_thread::sleep_for(300ms);
     }
 
