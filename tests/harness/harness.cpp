@@ -36,10 +36,11 @@ using Sat = std::chrono::steady_clock;
 std::string g_ime_servera;
 
 // fork + exec with the given environment changes; the child dies with the
-// thread that forked it. `greska_fd`, if not -1, becomes its stderr;
-// `zatvori_fd` is closed in the child.
+// thread that forked it. `greska_fd`, if not -1, becomes its stderr (and
+// its stdout too, if `i_izlaz`); `zatvori_fd` is closed in the child.
 pid_t pokreni(const std::string &program, const std::vector<std::string> &argumenti,
-              const std::vector<std::string> &okolina, int greska_fd, int zatvori_fd)
+              const std::vector<std::string> &okolina, int greska_fd, int zatvori_fd,
+              bool i_izlaz = false)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; ++e)
@@ -70,6 +71,8 @@ pid_t pokreni(const std::string &program, const std::vector<std::string> &argume
         if (zatvori_fd != -1)
             close(zatvori_fd);
         if (greska_fd != -1) {
+            if (i_izlaz)
+                dup2(greska_fd, STDOUT_FILENO);
             dup2(greska_fd, STDERR_FILENO);
             close(greska_fd);
         }
@@ -161,12 +164,12 @@ void VirtualniServer::zaustavi()
 // ---------------------------------------------------------------- processes
 
 Proces::Proces(const std::string &program, const std::vector<std::string> &argumenti,
-               const std::vector<std::string> &okolina)
+               const std::vector<std::string> &okolina, bool i_izlaz)
 {
     int cijev[2];
     if (pipe2(cijev, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0]);
+    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0], i_izlaz);
     close(cijev[1]);
     greska_fd_ = cijev[0];
     fcntl(greska_fd_, F_SETFL, O_NONBLOCK);

@@ -45,9 +45,10 @@ private:
 class Proces {
 public:
     // `okolina` entries "NAME=value" are added to (or replace in) the
-    // inherited environment; "NAME=" with no value removes NAME.
+    // inherited environment; "NAME=" with no value removes NAME. With
+    // `i_izlaz` its stdout is captured together with its stderr.
     Proces(const std::string &program, const std::vector<std::string> &argumenti = {},
-           const std::vector<std::string> &okolina = {});
+           const std::vector<std::string> &okolina = {}, bool i_izlaz = false);
     ~Proces();
     Proces(const Proces &) = delete;
     Proces &operator=(const Proces &) = delete;

@@ -164,10 +164,12 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
     for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
         SCOPED_TRACE(p);
         const fs::path unos = usr() / "share/applications" / (p + ".desktop");
-        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()});
+        // Errors, warnings and hints alike: desktop-file-validate prints
+        // them on stdout.
+        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()}, {}, true);
         ASSERT_TRUE(provjera.cekaj_kraj(30s));
         EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
-        EXPECT_EQ(provjera.standardna_greska(), "") << "hints from desktop-file-validate";
+        EXPECT_EQ(provjera.standardna_greska(), "") << "what desktop-file-validate says";
         const std::string sadrzaj = procitaj(unos);
         EXPECT_EQ(vrijednost(sadrzaj, "Exec"), p);
         EXPECT_EQ(vrijednost(sadrzaj, "Icon"), p) << "the icon's name";
