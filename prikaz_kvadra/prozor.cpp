@@ -17,9 +17,10 @@ constexpr int atributi_visuala[] = {
 // DestroyNotify is read, a redraw already under way still names the window,
 // and the server answers those requests with BadWindow, BadDrawable or
 // GLX's GLXBadDrawable. Such errors (and only those: the "no such window"
-// errors for this window) are expected and dropped; the DestroyNotify that precedes them in the
-// event stream then ends the loop. Every other error goes to the handler that was in force before,
-// Xlib's default one, which reports it and ends the process.
+// errors for this window) are expected and dropped; the DestroyNotify that
+// precedes them in the event stream then ends the loop. Every other error
+// goes to the handler that was in force before, Xlib's default one, which
+// reports it and ends the process.
 //
 // Xlib's error handler is one per process, so the window it guards is kept
 // here: written on the entry thread before the loop thread starts, read on
@@ -37,7 +38,7 @@ int rukovatelj_greskama(Display *d, XErrorEvent *greska)
     const int kod = greska->error_code;
     const bool prozora_nema =
         (kod == BadWindow || kod == BadDrawable || kod == g_glx_bad_drawable) &&
-        g_cuvani_prozor != 0 && greska->resourceid == g_cuvani_prozor;
+        greska->resourceid == g_cuvani_prozor;
     if (prozora_nema)
         return 0;
     return g_prethodni_rukovatelj(d, greska);
@@ -110,7 +111,6 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     // Errors of the loop's last requests are read here, still forgiven.
     XSync(p->display, False);
     XSetErrorHandler(g_prethodni_rukovatelj);
-    g_cuvani_prozor = 0;
 }
 
 void *prozor_glavna_petlja(void *argument)

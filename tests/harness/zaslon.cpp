@@ -92,6 +92,12 @@ void pritisni(Display *d, KeySym simbol, bool shift)
     XSync(d, False);
 }
 
+int pokriveno(const Slika &slika)
+{
+    return static_cast<int>(std::count_if(slika.pikseli.begin(), slika.pikseli.end(),
+                                          [](std::uint32_t p) { return p != 0; }));
+}
+
 Slika snimi(Display *d, Window w)
 {
     Slika s;

@@ -60,6 +60,9 @@ inline int crvena(std::uint32_t p) { return static_cast<int>((p >> 16) & 0xff); 
 inline int zelena(std::uint32_t p) { return static_cast<int>((p >> 8) & 0xff); }
 inline int plava(std::uint32_t p) { return static_cast<int>(p & 0xff); }
 
+// How many pixels of the picture are not black.
+int pokriveno(const Slika &slika);
+
 // The window's current pixels (XGetImage).
 Slika snimi(Display *d, Window w);
 // Writes the picture as a PNG file.

@@ -12,6 +12,7 @@
 #include "harness.hpp"
 
 using namespace std::chrono_literals;
+using harness::pokriveno;
 
 namespace {
 
@@ -31,14 +32,6 @@ testing::AssertionResult blizu(std::uint32_t p, Boja o, int tolerancija = 14)
 }
 
 constexpr Boja plava{0, 0, 255}, crvena{255, 0, 0}, bijela{255, 255, 255};
-
-int pokriveno(const harness::Slika &s)
-{
-    int n = 0;
-    for (std::uint32_t p : s.pikseli)
-        n += p != 0;
-    return n;
-}
 
 // The top face z = 0.5 under the identity projection, in a window of the
 // given size: x from the centre to three quarters of the width, y likewise

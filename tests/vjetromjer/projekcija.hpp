@@ -79,6 +79,21 @@ inline Mat okret_z(double stupnjevi)
     return Mat{{{c, -s, 0, 0}, {s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 }
 
+inline Mat pomak(double x, double y, double z)
+{
+    return Mat{{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}};
+}
+inline Mat okret_x(double stupnjevi)
+{
+    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
+    return Mat{{{1, 0, 0, 0}, {0, c, -s, 0}, {0, s, c, 0}, {0, 0, 0, 1}}};
+}
+inline Mat okret_y(double stupnjevi)
+{
+    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
+    return Mat{{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}, {0, 0, 0, 1}}};
+}
+
 struct Piksel {
     int x, y;  // from the window's top left corner, as in a screenshot
 };

@@ -156,22 +156,10 @@ INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje,
 namespace {
 
 using projekcija::Mat;
+using projekcija::okret_x;
+using projekcija::okret_y;
+using projekcija::pomak;
 using projekcija::puta;
-
-Mat pomak(double x, double y, double z)
-{
-    return Mat{{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}}};
-}
-Mat okret_x(double stupnjevi)
-{
-    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
-    return Mat{{{1, 0, 0, 0}, {0, c, -s, 0}, {0, s, c, 0}, {0, 0, 0, 1}}};
-}
-Mat okret_y(double stupnjevi)
-{
-    const double c = std::cos(stupnjevi * M_PI / 180), s = std::sin(stupnjevi * M_PI / 180);
-    return Mat{{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}, {0, 0, 0, 1}}};
-}
 
 // The rotor's geometry: the hub stands from height 12 to 14 on the axis and
 // turns by `kut` about it; arm i (0, 1, 2) leaves the hub at height 13,

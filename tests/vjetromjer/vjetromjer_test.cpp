@@ -3,7 +3,6 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <thread>
 
 #include "harness.hpp"
@@ -86,13 +85,8 @@ protected:
         harness::fokusiraj(x, w);
         // Wait for the first frame (slow under the sanitizers), then let it
         // draw a few more.
-        ASSERT_TRUE(harness::cekaj_dok(
-            [&] {
-                const harness::Slika s = harness::snimi(x, w);
-                return std::any_of(s.pikseli.begin(), s.pikseli.end(),
-                                   [](std::uint32_t p) { return p != 0; });
-            },
-            10s))
+        ASSERT_TRUE(
+            harness::cekaj_dok([&] { return harness::pokriveno(harness::snimi(x, w)) > 0; }, 10s))
             << "the window stays black";
         std::this_thread::sleep_for(300ms);
     }
