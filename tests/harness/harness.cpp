@@ -33,10 +33,12 @@ std::string g_ime_servera;
 
 // fork + exec with the given environment changes; the child dies with the
 // thread that forked it. `greska_fd`, if not -1, becomes its stderr (and
-// its stdout too, if `i_izlaz`); `zatvori_fd` is closed in the child.
+// its stdout too, with Izlazi::greska_i_izlaz); with Izlazi::greska_zatvorena
+// its stderr is closed and its stdout goes to /dev/null. `zatvori_fd` is
+// closed in the child.
 pid_t pokreni(const std::string &program, const std::vector<std::string> &argumenti,
               const std::vector<std::string> &okolina, int greska_fd, int zatvori_fd,
-              bool i_izlaz = false)
+              Izlazi izlazi = Izlazi::greska)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; ++e)
@@ -66,16 +68,22 @@ pid_t pokreni(const std::string &program, const std::vector<std::string> &argume
             _exit(127);
         if (zatvori_fd != -1)
             close(zatvori_fd);
-        if (greska_fd != -1) {
-            if (i_izlaz)
+        const int nula = open("/dev/null", O_RDWR);
+        if (nula >= 0) {
+            dup2(nula, STDIN_FILENO);
+            if (izlazi == Izlazi::greska_zatvorena)
+                dup2(nula, STDOUT_FILENO);
+            close(nula);
+        }
+        if (izlazi == Izlazi::greska_zatvorena) {
+            close(STDERR_FILENO);
+            if (greska_fd != -1)
+                close(greska_fd);
+        } else if (greska_fd != -1) {
+            if (izlazi == Izlazi::greska_i_izlaz)
                 dup2(greska_fd, STDOUT_FILENO);
             dup2(greska_fd, STDERR_FILENO);
             close(greska_fd);
-        }
-        const int nula = open("/dev/null", O_RDONLY);
-        if (nula >= 0) {
-            dup2(nula, STDIN_FILENO);
-            close(nula);
         }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
@@ -160,12 +168,12 @@ void VirtualniServer::zaustavi()
 // ---------------------------------------------------------------- processes
 
 Proces::Proces(const std::string &program, const std::vector<std::string> &argumenti,
-               const std::vector<std::string> &okolina, bool i_izlaz)
+               const std::vector<std::string> &okolina, Izlazi izlazi)
 {
     int cijev[2];
     if (pipe2(cijev, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0], i_izlaz);
+    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0], izlazi);
     close(cijev[1]);
     greska_fd_ = cijev[0];
     fcntl(greska_fd_, F_SETFL, O_NONBLOCK);
@@ -265,8 +273,28 @@ long cpu_vrijeme(pid_t pid)
 }  // namespace harness
 
 namespace harness {
+namespace {
+// While a close request is sent: BadWindow for its target is dropped, every
+// other error goes to the handler in force before.
+Window g_cilj_zatvaranja = 0;
+XErrorHandler g_prethodni_rukovatelj = nullptr;
+int bez_greske_nestalog_prozora(Display *d, XErrorEvent *greska)
+{
+    if (greska->error_code == BadWindow && greska->resourceid == g_cilj_zatvaranja)
+        return 0;
+    return g_prethodni_rukovatelj(d, greska);
+}
+}  // namespace
+
 void posalji_zatvaranje(Display *d, Window w)
 {
+    // The window's owner may already have ended (after a 'q' sent just
+    // before, say), and then the server answers BadWindow. Such an error is
+    // the window being gone, not a fault of the test: it is caught here
+    // instead of ending the test binary in Xlib's default handler.
+    XSync(d, False);
+    g_cilj_zatvaranja = w;
+    g_prethodni_rukovatelj = XSetErrorHandler(bez_greske_nestalog_prozora);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -276,6 +304,7 @@ void posalji_zatvaranje(Display *d, Window w)
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
     XSync(d, False);
+    XSetErrorHandler(g_prethodni_rukovatelj);
 }
 
 void unisti_prozor(Display *d, Window w)
@@ -286,10 +315,14 @@ void unisti_prozor(Display *d, Window w)
 }  // namespace harness
 
 namespace harness {
-bool crta_dalje(Display *d, Window w, std::chrono::milliseconds razmak)
+bool crta_dalje(Display *d, Window w, std::chrono::milliseconds rok)
 {
     const Slika prije = snimi(d, w);
-    std::this_thread::sleep_for(razmak);
-    return !(snimi(d, w) == prije);
+    return cekaj_dok([&] { return !(snimi(d, w) == prije); }, rok);
+}
+
+bool cekaj_prvu_sliku(Display *d, Window w, std::chrono::milliseconds rok)
+{
+    return cekaj_dok([&] { return pokriveno(snimi(d, w)) > 0; }, rok);
 }
 }  // namespace harness

@@ -40,15 +40,21 @@ private:
     std::string ime_;
 };
 
+// What becomes of a child's standard output and error.
+enum class Izlazi {
+    greska,           // stderr captured, stdout inherited
+    greska_i_izlaz,   // both captured, together
+    greska_zatvorena  // stderr closed and stdout on /dev/null, as a launcher may
+};
+
 // A child process with its standard error captured. The destructor kills
 // and reaps it if it is still running.
 class Proces {
 public:
     // `okolina` entries "NAME=value" are added to (or replace in) the
-    // inherited environment; "NAME=" with no value removes NAME. With
-    // `i_izlaz` its stdout is captured together with its stderr.
+    // inherited environment; "NAME=" with no value removes NAME.
     Proces(const std::string &program, const std::vector<std::string> &argumenti = {},
-           const std::vector<std::string> &okolina = {}, bool i_izlaz = false);
+           const std::vector<std::string> &okolina = {}, Izlazi izlazi = Izlazi::greska);
     ~Proces();
     Proces(const Proces &) = delete;
     Proces &operator=(const Proces &) = delete;
@@ -110,7 +116,10 @@ void unisti_prozor(Display *d, Window w);
 }  // namespace harness
 
 namespace harness {
-// True if the window's picture changes within `razmak`: the program is
-// still drawing.
-bool crta_dalje(Display *d, Window w, std::chrono::milliseconds razmak = 200ms);
+// True once the window's picture has changed from what it is now: the
+// program is still drawing. False only if it stays the same until `rok`.
+bool crta_dalje(Display *d, Window w, std::chrono::milliseconds rok = dugi_rok);
+// Waits until the window shows something other than black: the program has
+// drawn its first picture.
+bool cekaj_prvu_sliku(Display *d, Window w, std::chrono::milliseconds rok = dugi_rok);
 }  // namespace harness

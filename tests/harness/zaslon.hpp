@@ -15,6 +15,12 @@ namespace harness {
 
 using namespace std::chrono_literals;
 
+// The deadline of a wait for something that must happen. It only ends a
+// test whose program hangs, so it is far longer than any machine, however
+// slow or busy, or any sanitizer run, needs: no test passes or fails on
+// how fast the machine is.
+inline constexpr std::chrono::milliseconds dugi_rok = 60s;
+
 // Polls `uvjet` every few milliseconds until it holds or `rok` passes.
 bool cekaj_dok(const std::function<bool()> &uvjet, std::chrono::milliseconds rok);
 
@@ -33,7 +39,8 @@ private:
 };
 
 // The top-level window titled `naslov`, or 0 if none shows up within `rok`.
-Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::milliseconds rok = 5000ms);
+Window nadji_prozor(Display *d, const std::string &naslov,
+                    std::chrono::milliseconds rok = dugi_rok);
 // The size of a window as the server has it.
 void velicina(Display *d, Window w, int &sirina, int &visina);
 // Gives `w` the input focus and moves the pointer into it.

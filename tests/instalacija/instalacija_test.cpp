@@ -166,7 +166,8 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         const fs::path unos = usr() / "share/applications" / (p + ".desktop");
         // Errors, warnings and hints alike: desktop-file-validate prints
         // them on stdout.
-        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()}, {}, true);
+        harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()}, {},
+                                 harness::Izlazi::greska_i_izlaz);
         ASSERT_TRUE(provjera.cekaj_kraj(30s));
         EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
         EXPECT_EQ(provjera.standardna_greska(), "") << "what desktop-file-validate says";
