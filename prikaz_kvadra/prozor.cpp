@@ -1,5 +1,7 @@
 #include "prikaz_kvadra/prozor.hpp"
 
+#include <atomic>
+
 #include "prozor/dretve.hpp"
 #include "prozor/postavljanje.hpp"
 
@@ -14,38 +16,77 @@ constexpr int atributi_visuala[] = {
 };
 
 // Another client may destroy the window at any moment. Until its
-// DestroyNotify is read, a redraw already under way still names the window,
-// and the server answers those requests with BadWindow, BadDrawable or
-// GLX's GLXBadDrawable. Such errors (and only those: the "no such window"
-// errors for this window) are expected and dropped; the DestroyNotify that
-// precedes them in the event stream then ends the loop. Every other error
-// goes to the handler that was in force before, Xlib's default one, which
-// reports it and ends the process.
+// DestroyNotify is read, the loop may still name the window in a request
+// (a redraw after a queued key, exposure or resize), and the server answers
+// with BadWindow, BadDrawable or GLX's GLXBadDrawable.
 //
-// Xlib's error handler is one per process, so the window it guards is kept
-// here: written on the entry thread before the loop thread starts, read on
-// the loop thread, and the previous handler is put back once the loop thread
-// has ended, so that the release runs under the ordinary handler.
-Window g_cuvani_prozor = 0;
-// GLX numbers its errors from the extension's first error code; the bad
-// drawable error is its third (GLXBadDrawable in the GLX protocol).
-constexpr int glx_bad_drawable = 2;
-int g_glx_bad_drawable = -1;  // its code on this connection
-XErrorHandler g_prethodni_rukovatelj = nullptr;
+// ZamkaNestalogProzora is the scoped "trap, sync, read what happened" of
+// such errors: while it is installed, those errors for the guarded window
+// (and only those) are recorded instead of ending the process, and
+// prozor_nestao() tells whether one came. Every other error goes on to the
+// handler that was in force before, Xlib's default one, which reports it
+// and ends the process. The destructor reads the errors of the last
+// requests (XSync) while the trap still holds, then puts the previous
+// handler back, so that the release runs under the ordinary handler.
+//
+// Xlib's error handler is one per process, so the trap's state is too: it
+// is set on the entry thread before the loop thread starts, and the handler
+// runs on the thread that reads the error (the loop thread, or the entry
+// thread in the final sync, after the join).
+class ZamkaNestalogProzora {
+public:
+    ZamkaNestalogProzora(Display *display, Window prozor) : display_(display)
+    {
+        // GLX numbers its errors from the extension's first error code; the
+        // bad drawable error is its third (GLXBadDrawable in the GLX protocol).
+        constexpr int glx_bad_drawable = 2;
+        int prva_greska = 0, prvi_dogadaj = 0;
+        s_glx_bad_drawable = glXQueryExtension(display, &prva_greska, &prvi_dogadaj)
+                                 ? prva_greska + glx_bad_drawable
+                                 : -1;
+        s_cuvani_prozor = prozor;
+        s_nestao.store(false);
+        s_prethodni = XSetErrorHandler(rukovatelj);
+    }
+    ~ZamkaNestalogProzora()
+    {
+        XSync(display_, False);
+        XSetErrorHandler(s_prethodni);
+    }
+    ZamkaNestalogProzora(const ZamkaNestalogProzora &) = delete;
+    ZamkaNestalogProzora &operator=(const ZamkaNestalogProzora &) = delete;
 
-int rukovatelj_greskama(Display *d, XErrorEvent *greska)
-{
-    const int kod = greska->error_code;
-    const bool prozora_nema =
-        (kod == BadWindow || kod == BadDrawable || kod == g_glx_bad_drawable) &&
-        greska->resourceid == g_cuvani_prozor;
-    if (prozora_nema)
-        return 0;
-    return g_prethodni_rukovatelj(d, greska);
-}
+    // True once an error has said that the guarded window no longer exists.
+    static bool prozor_nestao() { return s_nestao.load(); }
+    // Records that the window is gone, as its DestroyNotify says.
+    static void zabiljezi_nestanak() { s_nestao.store(true); }
 
+private:
+    static int rukovatelj(Display *display, XErrorEvent *greska)
+    {
+        const int kod = greska->error_code;
+        if ((kod == BadWindow || kod == BadDrawable || kod == s_glx_bad_drawable) &&
+            greska->resourceid == s_cuvani_prozor) {
+            s_nestao.store(true);
+            return 0;
+        }
+        return s_prethodni(display, greska);
+    }
+
+    Display *display_;
+    static inline Window s_cuvani_prozor = 0;
+    static inline int s_glx_bad_drawable = -1;  // its code on this connection
+    static inline XErrorHandler s_prethodni = nullptr;
+    static inline std::atomic<bool> s_nestao{false};
+};
+
+// Draws a frame, unless the window is known to be gone: drawing into a
+// window that the server no longer has costs the driver dearly for every
+// queued event, and shows nothing.
 void nacrtaj(prozor_t *p)
 {
+    if (ZamkaNestalogProzora::prozor_nestao())
+        return;
     glXMakeCurrent(p->display, p->window, p->kontekst);
     if (p->callback_prikaz != nullptr)
         p->callback_prikaz();
@@ -99,18 +140,9 @@ void prozor_pokreni_petlju(struct prozor_t *p)
     // The set-up left the context current on this thread; release it so that
     // the loop thread can bind it.
     glXMakeCurrent(p->display, None, nullptr);
-    g_cuvani_prozor = p->window;
-    int prva_greska = 0, prvi_dogadaj = 0;
-    g_glx_bad_drawable = glXQueryExtension(p->display, &prva_greska, &prvi_dogadaj)
-                             ? prva_greska + glx_bad_drawable
-                             : -1;
-    g_prethodni_rukovatelj = XSetErrorHandler(rukovatelj_greskama);
-
+    const ZamkaNestalogProzora zamka(p->display, p->window);
     dretve::pokreni(&p->glavna_dretva, prozor_glavna_petlja, p, potpis_pokreni);
     dretve::pridruzi(p->glavna_dretva, potpis_pokreni);
-    // Errors of the loop's last requests are read here, still forgiven.
-    XSync(p->display, False);
-    XSetErrorHandler(g_prethodni_rukovatelj);
 }
 
 void *prozor_glavna_petlja(void *argument)
@@ -129,6 +161,11 @@ void *prozor_glavna_petlja(void *argument)
             XRefreshKeyboardMapping(&dogadaj.xmapping);
             break;
         case KeyPress: {
+            // Keys queued for a window that is gone are dropped: their
+            // callback would draw, and the DestroyNotify that ends the loop
+            // is still to be read.
+            if (ZamkaNestalogProzora::prozor_nestao())
+                break;
             char tekst[20];
             KeySym simbol;
             XComposeStatus sastav;
@@ -154,7 +191,10 @@ void *prozor_glavna_petlja(void *argument)
             // Another client destroyed the window: no key can reach it any
             // more, so end as the close button does instead of waiting for
             // events that will never come.
-            if (dogadaj.xdestroywindow.window == p->window && p->callback_zatvaranje != nullptr)
+            if (dogadaj.xdestroywindow.window != p->window)
+                break;
+            ZamkaNestalogProzora::zabiljezi_nestanak();
+            if (p->callback_zatvaranje != nullptr)
                 p->callback_zatvaranje();
             break;
         default:
@@ -166,6 +206,9 @@ void *prozor_glavna_petlja(void *argument)
     // refused because the window was destroyed can otherwise leave that
     // rendering in flight when the context is destroyed.
     glFinish();
+    // Then give the context up on this thread, which holds it: a context
+    // still current to a thread that has ended is never freed.
+    glXMakeCurrent(p->display, None, nullptr);
     return nullptr;
 }
 

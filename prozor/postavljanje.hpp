@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -130,18 +131,33 @@ void kreiraj(P *p)
     glXMakeCurrent(p->display, p->window, p->kontekst);
 }
 
-// Ends the program after a failed set-up step (which has written its
-// message): what the set-up acquired so far is released first, so that
-// nothing is left behind, then the status is a failure.
-template <class P>
-[[noreturn]] void odustani(P *p)
+// A program started by a launcher or a service manager may have some of its
+// standard descriptors closed. The X connection would then take the lowest
+// free number, 2 say, and the set-up messages would be written into the X
+// protocol stream. Each closed one of the three is opened on /dev/null
+// before the first Xlib call, so that the connection gets a number of its own.
+inline void otvori_standardne_opisnike()
 {
-    if (p->visual != nullptr)
-        XFree(p->visual);
-    if (p->display != nullptr)
-        XCloseDisplay(p->display);
-    std::free(p);
-    std::exit(EXIT_FAILURE);
+    for (int opisnik = STDIN_FILENO; opisnik <= STDERR_FILENO; ++opisnik) {
+        if (fcntl(opisnik, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // open() takes the lowest free number, which is this one: the ones
+        // below it are open by now.
+        const int nula = open("/dev/null", O_RDWR);
+        if (nula != -1 && nula != opisnik)
+            close(nula);
+    }
+}
+
+// Ends the program after a failed set-up step, which has written its
+// message. Nothing is released and nothing more is said to the server: a
+// server that refused a step may be in a state where a release would wait
+// for a reply that never comes, or report the refusal's own X error after
+// the message. The message alone stays on standard error.
+[[noreturn]] inline void odustani()
+{
+    std::fflush(nullptr);
+    _exit(EXIT_FAILURE);
 }
 
 // The whole set-up. It calls the module's own public step operations
@@ -155,13 +171,14 @@ P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, 
     PROVJERI_POKAZIVAC(p, potpis_inicijaliziraj);
     p->sirina = sirina;
     p->visina = visina;
+    otvori_standardne_opisnike();
     if (za_dretve)
         XInitThreads();
     if (prozor_konektiraj(p) != 0)
-        odustani(p);
+        odustani();
     p->ekran = DefaultScreen(p->display);
     if (prozor_pripremi_visual(p) != 0 || prozor_kreiraj_glx_kontekst(p) != 0)
-        odustani(p);
+        odustani();
     p->root = RootWindow(p->display, p->visual->screen);
     p->colormap = XCreateColormap(p->display, p->root, p->visual->visual, AllocNone);
     p->atributi.colormap = p->colormap;

@@ -26,7 +26,36 @@ void postavi_petlja_radi(prozor_t *p, unsigned char vrijednost)
     std::atomic_ref<unsigned char>(p->petlja_radi).store(vrijednost);
 }
 
+// XCheckIfEvent's predicate; its signature is Xlib's, so the event stays
+// non-const.
+// cppcheck-suppress constParameterCallback
 Bool nije_tipka(Display *, XEvent *dogadaj, XPointer) { return dogadaj->type != KeyPress; }
+
+// Whether Xlib looks keys up through XKB on this connection. It does not
+// with XKB_DISABLE in the environment, or on a server without the
+// extension; its XKB lookup then gives no symbol for any key.
+bool koristi_xkb(Display *display)
+{
+    int glavna = XkbMajorVersion, sporedna = XkbMinorVersion;
+    return XkbUseExtension(display, &glavna, &sporedna) == True;
+}
+
+// The key's unshifted symbol in the first group: from XKB when Xlib uses
+// it, otherwise from the core keyboard mapping, whose first column is that
+// symbol. The mapping is asked for at each key, so a changed mapping counts
+// at once.
+KeySym simbol_tipke(Display *display, KeyCode kod, bool xkb)
+{
+    if (xkb)
+        return XkbKeycodeToKeysym(display, kod, 0, 0);
+    int po_kodu = 0;
+    KeySym *simboli = XGetKeyboardMapping(display, kod, 1, &po_kodu);
+    if (simboli == nullptr)
+        return NoSymbol;
+    const KeySym simbol = po_kodu > 0 ? simboli[0] : NoSymbol;
+    XFree(simboli);
+    return simbol;
+}
 
 // The loop redraws on every pass anyway, so every queued event other than a
 // key press (exposures, configure, map and mapping notifications) is removed
@@ -128,6 +157,7 @@ void prozor_pokreni_petlju(struct prozor_t *p)
 void *prozor_glavna_petlja(void *argument)
 {
     auto *p = static_cast<prozor_t *>(argument);
+    const bool xkb = koristi_xkb(p->display);
     while (petlja_radi(p)) {
         XWindowAttributes atributi;
         XGetWindowAttributes(p->display, p->window, &atributi);
@@ -137,7 +167,7 @@ void *prozor_glavna_petlja(void *argument)
         XEvent dogadaj;
         if (XCheckWindowEvent(p->display, p->window, KeyPressMask, &dogadaj)) {
             const KeySym simbol =
-                XkbKeycodeToKeysym(p->display, static_cast<KeyCode>(dogadaj.xkey.keycode), 0, 0);
+                simbol_tipke(p->display, static_cast<KeyCode>(dogadaj.xkey.keycode), xkb);
             const char *ime = XKeysymToString(simbol);
             if (ime != nullptr && p->tipkovnica_registrirana == 1)
                 p->callback_tipkovnica(ime[0]);
@@ -147,6 +177,12 @@ void *prozor_glavna_petlja(void *argument)
         if (petlja_radi(p))
             prozor_crtanje(p);
     }
+    // Give the context up on this thread, which holds it. A context that is
+    // still current to a thread when it is destroyed is only marked for
+    // destruction, and with that thread gone it would never be freed.
+    XLockDisplay(p->display);
+    glXMakeCurrent(p->display, None, nullptr);
+    XUnlockDisplay(p->display);
     return nullptr;
 }
 

@@ -1,19 +1,32 @@
 // Both programs under conditions a desktop throws at them: the close
 // button, a display that is not there or goes away, and floods of events.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <sys/wait.h>
-
-#include <string>
-#include <thread>
 
 #include "harness.hpp"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
 using namespace std::chrono_literals;
+using harness::dugi_rok;
 
 namespace {
+
+// An unsuccessful end: a failure status, or death by SIGPIPE, which a
+// write to a connection whose server has gone away may bring first.
+testing::AssertionResult neuspjesan_kraj(harness::Proces &program)
+{
+    const int s = program.status();
+    if ((WIFEXITED(s) && WEXITSTATUS(s) != 0) || (WIFSIGNALED(s) && WTERMSIG(s) == SIGPIPE))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "status " << s << "; stderr: " << program.standardna_greska();
+}
 
 struct Program {
     const char *put;
@@ -27,11 +40,11 @@ TEST_P(Otpornost, GumbZatvaranjaZavrsavaUredno)
 {
     harness::Proces program(GetParam().put);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov, 10s);
+    const Window w = harness::nadji_prozor(x, GetParam().naslov);
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     harness::posalji_zatvaranje(x, w);
-    ASSERT_TRUE(program.cekaj_kraj(5s)) << "the close request ends the program";
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the close request ends the program";
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
     EXPECT_EQ(program.standardna_greska(), "");
 }
@@ -43,15 +56,15 @@ TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
 {
     harness::Proces program(GetParam().put);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov, 10s);
+    const Window w = harness::nadji_prozor(x, GetParam().naslov);
     ASSERT_NE(w, 0u);
     harness::fokusiraj(x, w);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     const KeyCode q = XKeysymToKeycode(x, XK_q);
     XTestFakeKeyEvent(x, q, True, CurrentTime);
     XTestFakeKeyEvent(x, q, False, CurrentTime);
     harness::posalji_zatvaranje(x, w);
-    ASSERT_TRUE(program.cekaj_kraj(5s));
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
     EXPECT_EQ(program.standardna_greska(), "");
 }
@@ -59,7 +72,7 @@ TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
 TEST_P(Otpornost, NepostojeciZaslon)
 {
     harness::Proces program(GetParam().put, {}, {"DISPLAY=:59998"});
-    ASSERT_TRUE(program.cekaj_kraj(10s));
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) != 0);
     EXPECT_EQ(program.standardna_greska(), "Ne mogu se povezati na X server.");
 }
@@ -70,14 +83,55 @@ TEST_P(Otpornost, NestanakXServeraZavrsavaProgramNeuspjehom)
     harness::Proces program(GetParam().put, {}, {"DISPLAY=" + server.ime()});
     {
         harness::Veza x(server.ime().c_str());
-        ASSERT_NE(harness::nadji_prozor(x, GetParam().naslov, 10s), 0u);
+        const Window w = harness::nadji_prozor(x, GetParam().naslov);
+        ASSERT_NE(w, 0u);
+        ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     }
-    std::this_thread::sleep_for(200ms);
     server.zaustavi();
-    ASSERT_TRUE(program.cekaj_kraj(5s)) << "the program hangs without its X server";
-    const int s = program.status();
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) != 0)
-        << "status " << s << "; stderr: " << program.standardna_greska();
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the program hangs without its X server";
+    EXPECT_TRUE(neuspjesan_kraj(program));
+}
+
+// A launcher or a service manager may start a program with its standard
+// error closed. A set-up that fails (here: a server without GLX) must still
+// end at once with status 1: its message must not go into the X connection,
+// and the program must not wait for the server.
+TEST_P(Otpornost, NeuspjelaPostavaBezStandardneGreske)
+{
+    harness::VirtualniServer bez_glx({"-extension", "GLX"});
+    harness::Proces program(GetParam().put, {}, {"DISPLAY=" + bez_glx.ime()},
+                            harness::Izlazi::greska_zatvorena);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
+    EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
+}
+
+// Without a GL driver no context can be made. Standard error ends with the
+// message alone: no X error report of the refused request follows it (the
+// GL library's own lines before it are not the program's).
+TEST_P(Otpornost, BezUpravljackogProgramaSamoPorukaOKontekstu)
+{
+    harness::Proces program(GetParam().put, {}, {"LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="});
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
+    EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
+    const std::string greska = program.standardna_greska();
+    EXPECT_THAT(greska, testing::EndsWith("Nije moguce kreirati kontekst."));
+    EXPECT_THAT(greska, testing::Not(testing::HasSubstr("X Error")));
+}
+
+// Xlib without XKB (XKB_DISABLE, or a server without the extension): 'q'
+// still quits.
+TEST_P(Otpornost, QZavrsavaIBezXkba)
+{
+    harness::Proces program(GetParam().put, {}, {"XKB_DISABLE=1"});
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    ASSERT_NE(w, 0u);
+    harness::fokusiraj(x, w);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "'q' does not end the program without XKB";
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+    EXPECT_EQ(program.standardna_greska(), "");
 }
 
 // The viewer's window destroyed by another client at different moments:
@@ -93,10 +147,10 @@ TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
         SCOPED_TRACE(pokusaj);
         harness::Proces program(PRIKAZ_KVADRA);
         harness::Veza x;
-        const Window w = harness::nadji_prozor(x, "Kvadar", 10s);
+        const Window w = harness::nadji_prozor(x, "Kvadar");
         ASSERT_NE(w, 0u);
         harness::fokusiraj(x, w);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
         const KeyCode q = XKeysymToKeycode(x, XK_q), r = XKeysymToKeycode(x, XK_r);
         switch (GetParam()) {
         case Trenutak::PrvaSlika:
@@ -117,7 +171,7 @@ TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
             break;
         }
         harness::unisti_prozor(x, w);
-        ASSERT_TRUE(program.cekaj_kraj(5s)) << "the viewer hangs without its window";
+        ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the viewer hangs without its window";
         EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
         EXPECT_EQ(program.standardna_greska(), "");
     }
@@ -148,14 +202,12 @@ TEST(OtpornostVjetromjera, UnisteniProzorZavrsavaNeuspjehom)
 {
     harness::Proces program(VJETROMJER);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, "Vjetromjer", 10s);
+    const Window w = harness::nadji_prozor(x, "Vjetromjer");
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     harness::unisti_prozor(x, w);
-    ASSERT_TRUE(program.cekaj_kraj(5s)) << "the program hangs without its window";
-    const int s = program.status();
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) != 0)
-        << "status " << s << "; stderr: " << program.standardna_greska();
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the program hangs without its window";
+    EXPECT_TRUE(neuspjesan_kraj(program));
 }
 
 std::string ime_programa(const testing::TestParamInfo<Program> &p) { return p.param.naslov; }
@@ -167,7 +219,7 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
 {
     harness::Proces program(VJETROMJER);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, "Vjetromjer", 10s);
+    const Window w = harness::nadji_prozor(x, "Vjetromjer");
     ASSERT_NE(w, 0u);
     harness::fokusiraj(x, w);
     const KeySym tipke[] = {XK_a, XK_x, XK_space, XK_Return, XK_r, XK_1};
@@ -184,12 +236,12 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
     }
     XResizeWindow(x, w, 600, 600);
     XSync(x, False);
-    // One key per pass: the burst is drained within a few seconds.
-    std::this_thread::sleep_for(3s);
-    ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
+    // One key per pass: the burst takes a while to drain, and the picture
+    // goes on changing meanwhile. 'q', queued after the burst, ends it.
     EXPECT_TRUE(harness::crta_dalje(x, w)) << "still drawing";
+    ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
     harness::pritisni(x, XK_q);
-    ASSERT_TRUE(program.cekaj_kraj(5s)) << "'q' after the flood";
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "'q' after the flood";
     EXPECT_TRUE(program.izasao_s(0));
     EXPECT_EQ(program.standardna_greska(), "");
 }

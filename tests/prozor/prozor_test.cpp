@@ -356,6 +356,13 @@ TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
                 << "the entry thread bound a context while the loop ran";
         }
     }
+    // The loop thread gives the context up before it ends: a context still
+    // current to a thread that has ended is never freed.
+    const auto zadnje_na_petlji =
+        std::find_if(g_vezivanja.rbegin(), g_vezivanja.rend(),
+                     [&](const Vezivanje &v) { return v.dretva == s.zapis.dretva_petlje; });
+    EXPECT_EQ(zadnje_na_petlji->kontekst, nullptr)
+        << "the loop thread ended with the context current";
 }
 
 TEST(ProzorPetlja, RedomPritisnuteTipkeStizuRedomJednaPoProlazu)
