@@ -219,6 +219,11 @@ void oslobodi(P *p)
     if (p == nullptr)
         return;
     XFreeColormap(p->display, p->colormap);
+    // A context still current to this thread (a caller that drew on the
+    // set-up's thread, without the loop) is only marked for destruction:
+    // it is given up first, so that it is really freed.
+    if (glXGetCurrentContext() == p->kontekst)
+        glXMakeCurrent(p->display, None, nullptr);
     glXDestroyContext(p->display, p->kontekst);
     XFree(p->visual);
     XCloseDisplay(p->display);
