@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash skripte/pripremi.sh imagemagick
+bash skripte/pripremi.sh testovi imagemagick
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target vjetromjer prikaz_kvadra snimka >/dev/null
 

@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need,
-# unless they are all there already. Needs root (or sudo) to install.
+# Installs the Debian packages that a task needs, unless they are all there
+# already:
+#   program   building and running the programs on a display;
+#   zaslon    the same on a machine without one (the virtual X server and
+#             what the screenshot tool is built from);
+#   testovi   building and running every test;
+# any further arguments are package names to add. Installing needs root:
+# as another user, sudo is asked for apt-get alone.
 set -euo pipefail
 
-paketi=(
-  cmake make g++ pkg-config
-  libx11-dev libgl-dev libglu1-mesa-dev libxtst-dev
+program=(
+  g++ cmake make
+  libx11-dev libgl-dev libglu1-mesa-dev
   libgl1-mesa-dri libglx-mesa0
-  googletest libgtest-dev libgmock-dev
-  xvfb valgrind desktop-file-utils man-db groff-base
-  "$@"
 )
+zaslon=("${program[@]}" xvfb libxtst-dev)
+testovi=(
+  "${zaslon[@]}" pkg-config libxdamage-dev
+  googletest libgtest-dev libgmock-dev
+  valgrind desktop-file-utils man-db groff-base
+)
+
+skup="${1:-testovi}"
+case "$skup" in
+  program) paketi=("${program[@]}") ;;
+  zaslon) paketi=("${zaslon[@]}") ;;
+  testovi) paketi=("${testovi[@]}") ;;
+  *) echo "usage: $0 program|zaslon|testovi [package...]" >&2; exit 2 ;;
+esac
+shift || true
+paketi+=("$@")
 
 nedostaju=()
 for p in "${paketi[@]}"; do
@@ -18,9 +37,18 @@ for p in "${paketi[@]}"; do
 done
 [ ${#nedostaju[@]} -eq 0 ] && exit 0
 
-echo "installing: ${nedostaju[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${nedostaju[@]}" >/dev/null
+echo "installing ${#nedostaju[@]} Debian packages: ${nedostaju[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# apt's progress and its harmless notes (debconf's "delaying package
+# configuration, since apt-utils is not installed" on a minimal system) go
+# to a log, which is shown only if the installation fails.
+zapis="$(mktemp)"
+trap 'rm -f "$zapis"' EXIT
+if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+         --no-install-recommends "${nedostaju[@]}"; } >"$zapis" 2>&1; then
+  cat "$zapis" >&2
+  echo "$0: installing the packages failed" >&2
+  exit 1
+fi

@@ -1,34 +1,55 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test:
-#   1. the normal build (with the mesh tests also under valgrind),
-#   2. a packager's build: tests off, GoogleTest disabled, a staged install,
-#   3. AddressSanitizer + UndefinedBehaviorSanitizer (leaks included),
-#   4. ThreadSanitizer,
-#   5. the static checks: clang-tidy and cppcheck over the project's sources,
-#      and clang-format over every C++ file.
-# Each test binary starts its own private virtual X server (Xvfb) and stops
-# it when it ends, so no display of the user's is touched.
+# Installs what the tests need, builds everything and runs every test, in
+# five stages:
+#   normalna  the normal build's tests (the mesh tests also under valgrind);
+#   paket     a packager's build: tests off, GoogleTest disabled, a staged
+#             install of exactly the expected files;
+#   asan      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
+#             leaks included;
+#   tsan      every test under ThreadSanitizer;
+#   staticke  clang-tidy and cppcheck over the project's sources, and
+#             clang-format over every C++ file.
+# Every stage runs even when one before it fails; a summary line per stage
+# closes the run, and the status is a failure if any stage failed.
 #
-# `bash skripte/testovi.sh brzo` runs the normal build's tests only.
-set -euo pipefail
+#   bash skripte/testovi.sh            all five stages
+#   bash skripte/testovi.sh STAGE...   only the named stages, in that order
+#   bash skripte/testovi.sh brzo       the normal build's tests only
+#
+# Each test binary starts its own private virtual X server (Xvfb) and stops
+# it when it ends, so no display is needed and none of the user's is touched.
+set -uo pipefail
 cd "$(dirname "$0")/.."
+source skripte/zajednicko.sh
 
-bash skripte/pripremi.sh clang-tidy cppcheck clang-format
+sve=(normalna paket asan tsan staticke)
+faze=("$@")
+[ ${#faze[@]} -eq 0 ] && faze=("${sve[@]}")
+[ "${faze[*]}" = "brzo" ] && faze=(normalna)
+for f in "${faze[@]}"; do
+  case " ${sve[*]} " in
+    *" $f "*) ;;
+    *) echo "usage: $0 [brzo | ${sve[*]}...]" >&2; exit 2 ;;
+  esac
+done
+for m in build build-paket build-asan build-tsan; do provjeri_mapu_gradnje "$m"; done
+
+bash skripte/pripremi.sh testovi clang-tidy cppcheck clang-format || exit 1
 jezgre="$(nproc)"
 
-pokreni_konfiguraciju() {  # build directory, sanitizer
-  echo "== tests: ${2:-normal build} ($1)"
+testovi_gradnje() (  # build directory, sanitizer
+  set -e
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVJ_SANITIZER="$2" >/dev/null
   cmake --build "$1" -j"$jezgre"
   ctest --test-dir "$1" --output-on-failure -j2
-}
+)
 
 # A packager's build from a fresh tree: without tests, with GoogleTest made
 # unfindable, staged into a temporary DESTDIR. It must configure without
 # warnings about unused settings, build no test or benchmark, look up no
 # test tool, and install exactly the expected files.
-provjeri_paket() (
-  echo "== packager's build (build-paket)"
+paket() (
+  set -e
   rm -rf build-paket
   odrediste="$(mktemp -d)"
   trap 'rm -rf "$odrediste"' EXIT
@@ -57,21 +78,47 @@ provjeri_paket() (
   echo "packager's build: configured, built and installed without test tools"
 )
 
-pokreni_konfiguraciju build ""
-[ "${1:-}" = "brzo" ] && exit 0
-provjeri_paket
-pokreni_konfiguraciju build-asan address
-pokreni_konfiguraciju build-tsan thread
+staticke() (
+  set -e
+  [ -f build/compile_commands.json ] ||
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+  izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp)
+  clang-tidy -p build --quiet "${izvori[@]}"
+  # The two programs each have their own window record, so each program's
+  # sources are checked as one whole, apart from the other's.
+  cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
+    --std=c++20 --quiet -I. osnova prozor primitivi vjetromjer
+  cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
+    --std=c++20 --quiet -I. osnova prozor/postavljanje.hpp prikaz_kvadra
+  find osnova prozor primitivi vjetromjer prikaz_kvadra tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+  echo "static checks: no findings"
+)
 
-echo "== static checks"
-izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp)
-clang-tidy -p build --quiet "${izvori[@]}"
-# The two programs each have their own window record, so each program's
-# sources are checked as one whole, apart from the other's.
-cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
-  --std=c++20 --quiet -I. osnova prozor primitivi vjetromjer
-cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
-  --std=c++20 --quiet -I. osnova prozor/postavljanje.hpp prikaz_kvadra
-find osnova prozor primitivi vjetromjer prikaz_kvadra tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
-  xargs -0 clang-format --dry-run --Werror
-echo "static checks: no findings"
+declare -A ishod trajanje
+for f in "${faze[@]}"; do
+  echo "== stage $f"
+  pocetak=$SECONDS
+  case "$f" in
+    normalna) testovi_gradnje build "" ;;
+    paket) paket ;;
+    asan) testovi_gradnje build-asan address ;;
+    tsan) testovi_gradnje build-tsan thread ;;
+    staticke) staticke ;;
+  esac
+  status=$?
+  trajanje[$f]=$((SECONDS - pocetak))
+  [ "$status" -eq 0 ] && ishod[$f]=passed || ishod[$f]="FAILED (status $status)"
+done
+
+echo "== summary"
+neuspjelih=0
+for f in "${faze[@]}"; do
+  printf '%-9s %-20s %5d s\n' "$f" "${ishod[$f]}" "${trajanje[$f]}"
+  [ "${ishod[$f]}" = passed ] || neuspjelih=$((neuspjelih + 1))
+done
+if [ "$neuspjelih" -gt 0 ]; then
+  echo "$neuspjelih of ${#faze[@]} stages failed; rerun one with: bash skripte/testovi.sh STAGE"
+  exit 1
+fi
+echo "all ${#faze[@]} stages passed"

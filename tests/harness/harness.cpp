@@ -2,6 +2,8 @@
 
 #include "harness.hpp"
 
+#include <X11/extensions/Xdamage.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -324,5 +326,41 @@ bool crta_dalje(Display *d, Window w, std::chrono::milliseconds rok)
 bool cekaj_prvu_sliku(Display *d, Window w, std::chrono::milliseconds rok)
 {
     return cekaj_dok([&] { return pokriveno(snimi(d, w)) > 0; }, rok);
+}
+}  // namespace harness
+
+namespace harness {
+CuvarCrtanja::CuvarCrtanja(Display *d, Window w) : d_(d)
+{
+    int prva_greska = 0;
+    if (!XDamageQueryExtension(d, &prvi_dogadaj_, &prva_greska))
+        throw std::runtime_error("the X server has no DAMAGE extension");
+    // A new damage object starts with the whole window damaged: that is
+    // emptied and its report read, so that only later drawing counts.
+    steta_ = XDamageCreate(d, w, XDamageReportNonEmpty);
+    XDamageSubtract(d, steta_, None, None);
+    XSync(d, False);
+    XEvent e;
+    while (XCheckTypedEvent(d, prvi_dogadaj_ + XDamageNotify, &e)) {
+    }
+}
+
+CuvarCrtanja::~CuvarCrtanja()
+{
+    // The window may be gone, and the damage object with it.
+    XSync(d_, False);
+    const XErrorHandler prethodni = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    XDamageDestroy(d_, steta_);
+    XSync(d_, False);
+    XSetErrorHandler(prethodni);
+}
+
+bool CuvarCrtanja::crtano()
+{
+    XSync(d_, False);
+    XEvent e;
+    while (XCheckTypedEvent(d_, prvi_dogadaj_ + XDamageNotify, &e))
+        crtano_ = true;
+    return crtano_;
 }
 }  // namespace harness

@@ -123,3 +123,27 @@ bool crta_dalje(Display *d, Window w, std::chrono::milliseconds rok = dugi_rok);
 // drawn its first picture.
 bool cekaj_prvu_sliku(Display *d, Window w, std::chrono::milliseconds rok = dugi_rok);
 }  // namespace harness
+
+namespace harness {
+// Watches a window for drawing by any client (the DAMAGE extension): from
+// its creation on, every drawing into the window is recorded by the server
+// and reported to the watcher's own connection, in order with the drawing.
+// What the owner draws after the watch has started is therefore known for
+// certain once the owner has ended (or has done something later that the
+// test can see), without waiting for a quiet moment.
+class CuvarCrtanja {
+public:
+    CuvarCrtanja(Display *d, Window w);
+    ~CuvarCrtanja();
+    CuvarCrtanja(const CuvarCrtanja &) = delete;
+    CuvarCrtanja &operator=(const CuvarCrtanja &) = delete;
+    // True if anything has been drawn into the window since the watch began.
+    bool crtano();
+
+private:
+    Display *d_;
+    unsigned long steta_ = 0;
+    int prvi_dogadaj_ = 0;
+    bool crtano_ = false;
+};
+}  // namespace harness
