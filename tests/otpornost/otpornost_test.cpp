@@ -107,10 +107,14 @@ TEST_P(Otpornost, NeuspjelaPostavaBezStandardneGreske)
 
 // Without a GL driver no context can be made. Standard error ends with the
 // message alone: no X error report of the refused request follows it (the
-// GL library's own lines before it are not the program's).
+// GL library's own lines before it are not the program's). Mesa is given a
+// driver that does not exist; the preloaded driver of the sanitizer runs
+// is left out.
 TEST_P(Otpornost, BezUpravljackogProgramaSamoPorukaOKontekstu)
 {
-    harness::Proces program(GetParam().put, {}, {"LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="});
+    harness::Proces program(
+        GetParam().put, {},
+        {"GALLIUM_DRIVER=nepostojeci", "LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="});
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
     EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
     const std::string greska = program.standardna_greska();

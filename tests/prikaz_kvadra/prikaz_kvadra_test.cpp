@@ -1,6 +1,8 @@
 // The cuboid viewer, run for real and driven by keys.
 #include <gtest/gtest.h>
 
+#include "harness.hpp"
+
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "harness.hpp"
-
 using namespace std::chrono_literals;
+using harness::dugi_rok;
 using harness::pokriveno;
 
 namespace {
@@ -128,7 +129,7 @@ class Program : public testing::Test {
 protected:
     void SetUp() override
     {
-        w = harness::nadji_prozor(x, "Kvadar", 10s);
+        w = harness::nadji_prozor(x, "Kvadar");
         ASSERT_NE(w, 0u) << "no window titled Kvadar";
         harness::fokusiraj(x, w);
     }
@@ -144,12 +145,12 @@ protected:
                 novo = slika();
                 return !(novo == staro);
             },
-            3s);
+            dugi_rok);
         return novo;
     }
 
-    // Paints a green square over the window from the test's own connection:
-    // it stays until the program draws again.
+    // Paints a green square over the window from the test's own connection
+    // (where the picture is black): it stays until the program draws again.
     void oznaci()
     {
         GC gc = XCreateGC(x, w, 0, nullptr);
@@ -164,7 +165,7 @@ protected:
     {
         harness::fokusiraj(x, w);
         harness::pritisni(x, XK_q);
-        return program.cekaj_kraj(5s) && program.izasao_s(0);
+        return program.cekaj_kraj(dugi_rok) && program.izasao_s(0);
     }
 
     harness::Proces program{PRIKAZ_KVADRA};
@@ -175,7 +176,7 @@ protected:
 TEST_F(Program, PrvaSlikaBezTipkeIBezUpraviteljaProzora)
 {
     harness::Slika s = slika();
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(s = slika()) > 1000; }, 5s))
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(s = slika()) > 1000; }, dugi_rok))
         << "the window stays black";
     provjeri_gornju_plohu(s);
     harness::spremi_ako_neuspjeh(s, "prva");
@@ -186,7 +187,7 @@ TEST_F(Program, PrvaSlikaBezTipkeIBezUpraviteljaProzora)
 TEST_F(Program, RIOkrecuNaprijedINatrag)
 {
     harness::Slika prva = slika();
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, 5s));
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, dugi_rok));
 
     harness::pritisni(x, XK_r);
     const harness::Slika okrenuta = cekaj_promjenu(prva);
@@ -217,7 +218,7 @@ TEST_F(Program, RIOkrecuNaprijedINatrag)
                            4);
             return razlicitih <= 150;
         },
-        5s);
+        dugi_rok);
     EXPECT_LE(razlicitih, 150) << "360 degrees: the first picture, up to edge pixels";
     provjeri_gornju_plohu(puni_krug);
     harness::spremi_ako_neuspjeh(puni_krug, "puni_krug");
@@ -264,11 +265,92 @@ void provjeri_okret(const harness::Slika &s, double kut)
     }
 }
 
+// True when the picture is the box's outline turned by `kut`: covered more
+// than 2 pixels inside it, black more than 2 pixels outside.
+bool u_obrisu(const harness::Slika &s, double kut)
+{
+    const auto h = obris(kut, s.sirina, s.visina);
+    for (int y = 0; y < s.visina; ++y)
+        for (int x = 0; x < s.sirina; ++x) {
+            const double d = unutra(h, {x + 0.5, y + 0.5});
+            if ((d > 2 && s.gl(x, y) == 0) || (d < -2 && s.gl(x, y) != 0))
+                return false;
+        }
+    return true;
+}
+
+// The box's six faces as the viewer's box is built: four corners each, in
+// drawing order, the 24 corners coloured red, white and blue in turn.
+using Vrh = std::array<double, 3>;
+constexpr std::array<std::array<Vrh, 4>, 6> plohe{{
+    {{{0.5, 0, 0}, {0.5, 0.5, 0}, {0.5, 0.5, 0.5}, {0.5, 0, 0.5}}},  // x = 0.5
+    {{{0.5, 0.5, 0}, {0, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0.5, 0.5}}},  // y = 0.5
+    {{{0, 0, 0}, {0, 0, 0.5}, {0, 0.5, 0.5}, {0, 0.5, 0}}},          // x = 0
+    {{{0, 0, 0}, {0.5, 0, 0}, {0.5, 0, 0.5}, {0, 0, 0.5}}},          // y = 0
+    {{{0, 0, 0}, {0, 0.5, 0}, {0.5, 0.5, 0}, {0.5, 0, 0}}},          // z = 0
+    {{{0, 0, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0.5}, {0, 0.5, 0.5}}},  // z = 0.5
+}};
+Boja boja_vrha(int redni) { return redni % 3 == 0 ? crvena : redni % 3 == 1 ? bijela : plava; }
+
+// Turned far enough, the box shows three faces, and the three behind them
+// lie under them on screen. Only the faces that face the viewer are drawn:
+// the centre of each shows its own colours, the mean of its first and
+// third corners' (the quad's two triangles share that diagonal), not those
+// of a face behind it drawn over it.
+TEST_F(Program, VideSeSamoPrednjaStranaKvadra)
+{
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, dugi_rok));
+    constexpr int pritisaka = 12;
+    for (int i = 0; i < pritisaka; ++i)
+        harness::pritisni(x, XK_r);
+    harness::Slika s;
+    ASSERT_TRUE(
+        harness::cekaj_dok([&] { return u_obrisu(s = slika(), 10.0 * pritisaka); }, dugi_rok))
+        << "the picture never shows the box turned by " << 10 * pritisaka << " degrees";
+    int prednjih = 0;
+    for (std::size_t f = 0; f < plohe.size(); ++f) {
+        std::array<Tocka, 4> t;
+        for (std::size_t k = 0; k < 4; ++k)
+            t[k] = okrenuto(plohe[f][k], 10.0 * pritisaka, s.sirina, s.visina);
+        double povrsina = 0;  // signed, in pixels: positive when it faces the viewer
+        for (std::size_t k = 0; k < 4; ++k)
+            povrsina += t[k].x * t[(k + 1) % 4].y - t[(k + 1) % 4].x * t[k].y;
+        if (povrsina / 2 < 2000)
+            continue;
+        ++prednjih;
+        const Boja a = boja_vrha(static_cast<int>(4 * f)),
+                   c = boja_vrha(static_cast<int>(4 * f + 2));
+        const Boja ocekivana{(a.r + c.r) / 2, (a.g + c.g) / 2, (a.b + c.b) / 2};
+        const double sx = (t[0].x + t[1].x + t[2].x + t[3].x) / 4;
+        const double sy = (t[0].y + t[1].y + t[2].y + t[3].y) / 4;
+        EXPECT_TRUE(blizu(s.gl(static_cast<int>(sx), static_cast<int>(sy)), ocekivana, 20))
+            << "centre of face " << f << " at " << sx << ", " << sy;
+    }
+    EXPECT_EQ(prednjih, 3) << "faces turned towards the viewer";
+    harness::spremi_ako_neuspjeh(s, "120");
+    EXPECT_TRUE(zavrsi());
+}
+
+// Each exposure redraws the picture: a window that another client has
+// painted over gets its picture back when the server exposes it.
+TEST_F(Program, IzlaganjeVracaSliku)
+{
+    harness::Slika prva;
+    ASSERT_TRUE(harness::cekaj_dok([&] { return u_obrisu(prva = slika(), 0); }, dugi_rok));
+    oznaci();
+    ASSERT_TRUE(oznaka_stoji());
+    XClearArea(x, w, 0, 0, 0, 0, True);  // the window's background is None: only an exposure
+    XSync(x, False);
+    EXPECT_TRUE(harness::cekaj_dok([&] { return slika() == prva; }, dugi_rok))
+        << "the exposed window keeps what was painted over it";
+    EXPECT_TRUE(zavrsi());
+}
+
 // 'r' turns the box +10 degrees about (0, 1, 1), 'R' -10.
 TEST_F(Program, SmjerOkretaRIR)
 {
     harness::Slika prva = slika();
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, 5s));
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, dugi_rok));
     harness::pritisni(x, XK_r);
     const harness::Slika plus = cekaj_promjenu(prva);
     harness::pritisni(x, XK_r, true);
@@ -288,25 +370,44 @@ TEST_F(Program, SmjerOkretaRIR)
     EXPECT_TRUE(zavrsi());
 }
 
+// Keys other than 'r', 'R' and 'q' ('Q' among them, and keys without text)
+// neither turn the box nor redraw it, and 'q' quits without a redraw.
 TEST_F(Program, DrugeTipkeNitiMijenjajuNitiCrtaju)
 {
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
-    oznaci();
-    harness::pritisni(x, XK_q, true);  // 'Q'
-    for (KeySym k : {XK_x, XK_1, XK_space, XK_Left, XK_F1, XK_Shift_L})
-        harness::pritisni(x, k);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(oznaka_stoji()) << "no redraw";
-    EXPECT_FALSE(program.cekaj_kraj(0ms)) << "'Q' does not quit";
-    // A key that redraws paints over the mark.
+    harness::Slika prva = slika();
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(prva = slika()) > 1000; }, dugi_rok));
+    auto druge_tipke = [&] {
+        harness::pritisni(x, XK_q, true);  // 'Q'
+        for (KeySym k : {XK_x, XK_1, XK_space, XK_Left, XK_F1, XK_Shift_L})
+            harness::pritisni(x, k);
+    };
+
+    // The angle: after the keys, 'r' shows the box turned by 10 degrees
+    // from the start, and the program is still there to show it.
+    druge_tipke();
     harness::pritisni(x, XK_r);
-    EXPECT_TRUE(harness::cekaj_dok([&] { return !oznaka_stoji(); }, 3s));
-    EXPECT_TRUE(zavrsi());
+    harness::Slika okrenuta;
+    harness::cekaj_dok([&] { return u_obrisu(okrenuta = slika(), 10); }, dugi_rok);
+    {
+        SCOPED_TRACE("other keys, then 'r'");
+        provjeri_okret(okrenuta, 10);
+    }
+    harness::spremi_ako_neuspjeh(okrenuta, "okrenuta");
+
+    // The drawing: the server reports every drawing into the window to the
+    // watcher, in order; the keys and then 'q' must bring none.
+    harness::CuvarCrtanja cuvar(x, w);
+    druge_tipke();
+    harness::fokusiraj(x, w);
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
+    EXPECT_TRUE(program.izasao_s(0));
+    EXPECT_FALSE(cuvar.crtano()) << "a redraw after a key that does not turn the box";
 }
 
 TEST_F(Program, PromjenaVelicineRastezeSliku)
 {
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, dugi_rok));
     XResizeWindow(x, w, 800, 400);
     XSync(x, False);
     harness::Slika s = slika();
@@ -315,7 +416,7 @@ TEST_F(Program, PromjenaVelicineRastezeSliku)
             s = slika();
             return s.sirina == 800 && blizu(s.gl(400 + 3, 200 + 3), plava);
         },
-        3s));
+        dugi_rok));
     provjeri_gornju_plohu(s);
     harness::spremi_ako_neuspjeh(s, "800x400");
     EXPECT_TRUE(zavrsi());
@@ -323,8 +424,9 @@ TEST_F(Program, PromjenaVelicineRastezeSliku)
 
 TEST_F(Program, BezDogadajaNeTrosiProcesor)
 {
-    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, 5s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, dugi_rok));
+    // CPU time over a stretch of wall time: an idle program uses none of it
+    // on any machine, a polling one uses what the machine gives it.
     const long prije = harness::cpu_vrijeme(program.pid());
     std::this_thread::sleep_for(3s);
     const long poslije = harness::cpu_vrijeme(program.pid());
