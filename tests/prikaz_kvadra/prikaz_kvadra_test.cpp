@@ -3,6 +3,7 @@
 
 #include "harness.hpp"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -403,6 +404,56 @@ TEST_F(Program, DrugeTipkeNitiMijenjajuNitiCrtaju)
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(program.izasao_s(0));
     EXPECT_FALSE(cuvar.crtano()) << "a redraw after a key that does not turn the box";
+}
+
+// Without XKB (XKB_DISABLE, or a server without the extension) Xlib keeps
+// its own copy of the keyboard mapping, which the viewer refreshes on each
+// mapping change: a key given the symbol r afterwards turns the box.
+TEST(ProgramBezXkba, PromjenaRasporedaTipkovniceStizeDoProgramaBezXkba)
+{
+    harness::Proces program(PRIKAZ_KVADRA, {}, {"XKB_DISABLE=1"});
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, "Kvadar");
+    ASSERT_NE(w, 0u);
+    harness::fokusiraj(x, w);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return u_obrisu(harness::snimi(x, w), 0); }, dugi_rok));
+    // A first key, so that Xlib has read the mapping before it changes.
+    harness::pritisni(x, XK_r);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return u_obrisu(harness::snimi(x, w), 10); }, dugi_rok));
+
+    // The X key becomes an r key, and is put back however the test ends.
+    const KeyCode kod = XKeysymToKeycode(x, XK_x);
+    int po_kodu = 0;
+    KeySym *stari = XGetKeyboardMapping(x, kod, 1, &po_kodu);
+    ASSERT_NE(stari, nullptr);
+    std::vector<KeySym> novi(static_cast<std::size_t>(po_kodu), NoSymbol);
+    novi[0] = XK_r;
+    struct Vrati {
+        Display *d;
+        KeyCode kod;
+        KeySym *stari;
+        int po_kodu;
+        ~Vrati()
+        {
+            XChangeKeyboardMapping(d, kod, po_kodu, stari, 1);
+            XSync(d, False);
+            XFree(stari);
+        }
+    } vrati{x, kod, stari, po_kodu};
+    XChangeKeyboardMapping(x, kod, po_kodu, novi.data(), 1);
+    XSync(x, False);
+
+    XTestFakeKeyEvent(x, kod, True, CurrentTime);
+    XTestFakeKeyEvent(x, kod, False, CurrentTime);
+    XSync(x, False);
+    harness::Slika s;
+    EXPECT_TRUE(
+        harness::cekaj_dok([&] { return u_obrisu(s = harness::snimi(x, w), 20); }, dugi_rok))
+        << "the remapped key did not turn the box";
+    harness::spremi_ako_neuspjeh(s, "preslikana");
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
+    EXPECT_TRUE(program.izasao_s(0));
 }
 
 TEST_F(Program, PromjenaVelicineRastezeSliku)

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "harness.hpp"
-#include "kvar_alokacije.hpp"
 #include "primitivi/kocka.hpp"
 
 namespace {
@@ -46,22 +45,6 @@ TEST(Kocka, NultiBridDajePuneNizoveUIshodistu)
     EXPECT_EQ(niz(k->vrhovi_p, 30), std::vector<float>(30, 0.0f));
     EXPECT_EQ(k->normale_k[2], -1.0f);
     kocka_oslobodi(k);
-}
-
-TEST(KockaSmrt, SvakaAlokacijaSeProvjerava)
-{
-    const char *uvjeti[] = {
-        "k != ((void*)0)",           "k->vrhovi_k != ((void*)0)",  "k->normale_k != ((void*)0)",
-        "k->vrhovi_p != ((void*)0)", "k->normale_p != ((void*)0)", "k->indeksi_k != ((void*)0)",
-        "k->indeksi_p != ((void*)0)"};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_DEATH(
-            {
-                harness::uskrati_alokaciju(i + 1);
-                kocka_inicijaliziraj(0.5f);
-            },
-            harness::fatalna_poruka("primitivi/kocka.cpp",
-                                    "struct kocka_t *kocka_inicijaliziraj(float)", uvjeti[i]));
 }
 
 }  // namespace

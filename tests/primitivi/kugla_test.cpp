@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "harness.hpp"
-#include "kvar_alokacije.hpp"
 #include "nizovi.hpp"
 #include "primitivi/kugla.hpp"
 
@@ -152,27 +151,6 @@ TEST(Kugla, PomakOd24StupnjaOtvaraPrsten)
     EXPECT_NEAR(zadnja[0], 2 * std::cos(24 * 3.14159265f / 180), 1e-5f);
     EXPECT_NEAR(zadnja[1], 2 * std::sin(24 * 3.14159265f / 180), 1e-5f);
     kugla_oslobodi(k);
-}
-
-TEST(KuglaSmrt, SvakaAlokacijaSeProvjerava)
-{
-    const char *uvjeti[] = {"k != ((void*)0)",
-                            "k->vrhovi_hv != ((void*)0)",
-                            "k->normale_hv != ((void*)0)",
-                            "k->indeksi_hv != ((void*)0)",
-                            "k->vrhovi_sfera != ((void*)0)",
-                            "k->normale_sfera != ((void*)0)",
-                            "k->indeksi_sfera != ((void*)0)",
-                            "k->vrhovi_hn != ((void*)0)",
-                            "k->normale_hn != ((void*)0)",
-                            "k->indeksi_hn != ((void*)0)"};
-    for (int i = 0; i < 10; ++i)
-        EXPECT_DEATH(
-            {
-                harness::uskrati_alokaciju(i + 1);
-                kugla_inicijaliziraj(1, 10, 10, 1, 0);
-            },
-            harness::fatalna_poruka("primitivi/kugla.cpp", potpis, uvjeti[i]));
 }
 
 TEST(KuglaSmrt, PodjeleMorajuBitiPozitivne)

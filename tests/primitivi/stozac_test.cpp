@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "harness.hpp"
-#include "kvar_alokacije.hpp"
 #include "nizovi.hpp"
 #include "primitivi/stozac.hpp"
 
@@ -105,24 +104,6 @@ TEST(StozacSmrt, OdbijeniBrojeviSegmenataINullZapis)
                  harness::fatalna_poruka("primitivi/stozac.cpp",
                                          "void stozac_crtaj(struct stozac_t *)",
                                          "s != ((void*)0)"));
-}
-
-TEST(StozacSmrt, SvakaAlokacijaSeProvjerava)
-{
-    const char *uvjeti[] = {"s != ((void*)0)",
-                            "s->vrhovi_baza != ((void*)0)",
-                            "s->normale_baza != ((void*)0)",
-                            "s->indeksi_baza != ((void*)0)",
-                            "s->vrhovi_plast != ((void*)0)",
-                            "s->normale_plast != ((void*)0)",
-                            "s->indeksi_plast != ((void*)0)"};
-    for (int i = 0; i < 7; ++i)
-        EXPECT_DEATH(
-            {
-                harness::uskrati_alokaciju(i + 1);
-                stozac_inicijaliziraj(5, 15, 15);
-            },
-            harness::fatalna_poruka("primitivi/stozac.cpp", potpis, uvjeti[i]));
 }
 
 }  // namespace

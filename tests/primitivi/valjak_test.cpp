@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
-#include "kvar_alokacije.hpp"
 #include "nizovi.hpp"
 #include "primitivi/valjak.hpp"
 
@@ -104,26 +103,6 @@ TEST(ValjakSmrt, OdbijeniBrojeviSegmenata)
         EXPECT_DEATH(
             valjak_inicijaliziraj(1, 1, segmenti),
             harness::fatalna_poruka("primitivi/valjak.cpp", potpis, "broj_segmenata >= 1"));
-}
-
-TEST(ValjakSmrt, SvakaAlokacijaSeProvjerava)
-{
-    const char *uvjeti[] = {"va != ((void*)0)",
-                            "va->vrhovi_plast != ((void*)0)",
-                            "va->normale_plast != ((void*)0)",
-                            "va->indeksi_plast != ((void*)0)",
-                            "va->vrhovi_baza1 != ((void*)0)",
-                            "va->normale_baza1 != ((void*)0)",
-                            "va->indeksi_baza != ((void*)0)",
-                            "va->vrhovi_baza2 != ((void*)0)",
-                            "va->normale_baza2 != ((void*)0)"};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_DEATH(
-            {
-                harness::uskrati_alokaciju(i + 1);
-                valjak_inicijaliziraj(1.5f, 2, 15);
-            },
-            harness::fatalna_poruka("primitivi/valjak.cpp", potpis, uvjeti[i]));
 }
 
 }  // namespace

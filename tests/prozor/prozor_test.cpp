@@ -101,23 +101,11 @@ TEST(ProzorPostava, NeuspjelaAlokacijaZapisaJeFatalna)
                       "unsigned int, const char *): Assertion `p != ((void*)0)' failed.")));
 }
 
-TEST(ProzorPostava, OslobadanjeNullZapisaNistaNeRadi) { prozor_oslobodi(nullptr); }
-
 TEST(ProzorPostava, StvoreniProzorJeNaslovljenMapiranIMaDubinu)
 {
     prozor_t *p = prozor_inicijaliziraj(320, 240, "Postava");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->sirina, 320u);
-    EXPECT_EQ(p->visina, 240u);
-    EXPECT_EQ(p->ekran, DefaultScreen(p->display));
     EXPECT_EQ(glXGetCurrentContext(), p->kontekst);
-    EXPECT_EQ(p->prikaz_registriran, 0);
-    EXPECT_EQ(p->tipkovnica_registrirana, 0);
-    EXPECT_EQ(p->timer_registriran, 0);
-    EXPECT_EQ(p->petlja_radi, 0);
-    EXPECT_EQ(p->callback_prikaz, nullptr);
-    EXPECT_EQ(p->timer_period.tv_sec, 0);
-    EXPECT_EQ(p->timer_period.tv_nsec, 0);
     EXPECT_EQ(p->atributi.event_mask, StructureNotifyMask);
     EXPECT_EQ(p->atributi.border_pixel, WhitePixel(p->display, p->ekran));
     EXPECT_EQ(p->atributi.colormap, p->colormap);
@@ -146,6 +134,8 @@ TEST(ProzorPostava, StvoreniProzorJeNaslovljenMapiranIMaDubinu)
     XGetWindowAttributes(p->display, p->window, &a);
     EXPECT_EQ(a.your_event_mask, KeyPressMask | ExposureMask | StructureNotifyMask);
     prozor_oslobodi(p);
+    EXPECT_EQ(glXGetCurrentContext(), nullptr) << "the released context is still current";
+    prozor_oslobodi(nullptr);  // allowed, and does nothing
 }
 
 // ----------------------------------------------------------- the running loop

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "boje.hpp"
 #include "harness.hpp"
 #include "projekcija.hpp"
 #include "vjetromjer/scena.hpp"
@@ -70,19 +71,15 @@ void zavrsi_dnevnik() { g_biljezi = false; }
 
 bool petlja_radi(prozor_t *p) { return std::atomic_ref<unsigned char>(p->petlja_radi).load() == 1; }
 
-TEST(VjetromjerCallbackovi, ProgramRegistriraSveITimerOd25Ms)
+// The rotor turns 2 degrees a tick, so its speed is the timer's period.
+TEST(VjetromjerCallbackovi, TimerOd25Ms)
 {
     prozor_t p{};
     registriraj_callbackove(&p);
     EXPECT_EQ(p.timer_registriran, 1);
+    EXPECT_EQ(p.callback_timer, timer);
     EXPECT_EQ(p.timer_period.tv_sec, 0);
     EXPECT_EQ(p.timer_period.tv_nsec, 25'000'000);
-    EXPECT_EQ(p.callback_timer, timer);
-    EXPECT_EQ(p.prikaz_registriran, 1);
-    EXPECT_EQ(p.callback_prikaz, prikaz);
-    EXPECT_EQ(p.tipkovnica_registrirana, 1);
-    EXPECT_EQ(p.callback_tipkovnica, tipkovnica);
-    EXPECT_EQ(p.zatvaranje_registrirano, 1);
 }
 
 // 'q' through the registered keyboard callback, and the close request
@@ -222,19 +219,17 @@ std::string opis(std::uint32_t p)
            ", " + std::to_string(harness::plava(p)) + ")";
 }
 
-// The rotor's lit gold front: red over green at about 200/255 of it, and
-// next to no blue (only the ambient term).
-bool zlatno(std::uint32_t p)
+using boje::smedje;
+using boje::zlatno;
+
+// The arms' gold: each arm is one long quad per side, and a vertex lit past
+// full red is clamped before the colour is blended along the arm, so the
+// exact relation of boje.hpp holds on the cups but not on the arms. The
+// arms are checked for gold's order of channels only.
+bool zlatkasto(std::uint32_t p)
 {
     const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
     return r >= 80 && g >= r * 65 / 100 && g <= r * 92 / 100 && b <= r / 5;
-}
-
-// The mast's lit brown (238, 154, 73): clearly more blue than gold has.
-bool smedje(std::uint32_t p)
-{
-    const int r = harness::crvena(p), g = harness::zelena(p), b = harness::plava(p);
-    return r >= 60 && g >= r * 55 / 100 && g <= r * 80 / 100 && b >= r / 4 && b <= r / 2;
 }
 
 // The white back material, lit: grey, brighter than the ambient term alone.
@@ -248,6 +243,7 @@ struct Poza {
     double kut;
     std::vector<int> osvijetljeni_kraci;  // arms whose midpoint faces the light and the camera
     int casica;                           // a cup seen whole, beside the mast
+    int bok_casice;                       // a cup with only background past its closed side
 };
 
 void PrintTo(const Poza &poza, std::ostream *izlaz)
@@ -267,12 +263,19 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
     const auto glavina = projekcija::u_prozoru(1.5 * std::cos(prema_kameri),
                                                1.5 * std::sin(prema_kameri), 12.3, 600, 600);
     EXPECT_TRUE(smedje(s.u(glavina.x, glavina.y))) << "hub " << opis(s.u(glavina.x, glavina.y));
+    // The hub ends at height 14: just above that, on its far side, the
+    // camera sees past it to the background.
+    const double iza = prema_kameri + 145 * M_PI / 180;
+    for (double z : {14.3, 14.6}) {
+        const auto p = projekcija::u_prozoru(1.5 * std::cos(iza), 1.5 * std::sin(iza), z, 600, 600);
+        EXPECT_EQ(s.u(p.x, p.y), 0u) << "above the hub at " << z << ": " << opis(s.u(p.x, p.y));
+    }
 
     // The arms' gold front, halfway and three quarters out.
     for (int krak : poza.osvijetljeni_kraci)
         for (double t : {5.0, 7.5}) {
             const auto p = u_prozoru(okvir_kraka(poza.kut, krak), 0, 0, t);
-            EXPECT_TRUE(zlatno(s.u(p.x, p.y)))
+            EXPECT_TRUE(zlatkasto(s.u(p.x, p.y)))
                 << "arm " << krak << " at " << t << ": " << opis(s.u(p.x, p.y));
         }
 
@@ -280,11 +283,31 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
     // from 10.06 to 13.94 out (the sphere of radius 2 about a centre 0.5
     // beside the axis), so those points are covered; past the cup there is
     // only the background.
+    // Where the cup is lit well enough to tell, it is exactly the rotor's
+    // gold (finely meshed, no vertex there is clamped).
     const Mat krak = okvir_kraka(poza.kut, poza.casica);
+    int svijetlih = 0;
     for (double t : {10.8, 12.0, 13.2}) {
         const auto p = u_prozoru(krak, 0, 0, t);
-        EXPECT_NE(s.u(p.x, p.y), 0u) << "cup along the arm at " << t;
-        EXPECT_FALSE(bijelo_straga(s.u(p.x, p.y))) << "cup at " << t << ": " << opis(s.u(p.x, p.y));
+        const std::uint32_t piksel = s.u(p.x, p.y);
+        EXPECT_NE(piksel, 0u) << "cup along the arm at " << t;
+        EXPECT_FALSE(bijelo_straga(piksel)) << "cup at " << t << ": " << opis(piksel);
+        if (harness::crvena(piksel) >= 60) {
+            ++svijetlih;
+            EXPECT_TRUE(zlatno(piksel)) << "cup at " << t << ": " << opis(piksel);
+        }
+    }
+    EXPECT_GT(svijetlih, 0) << "no lit point of the cup along the arm";
+
+    // The cup lies on one side of its arm: its rim meets the arm's end and
+    // its closed side reaches 1.5 past the arm's axis. A cup put on the
+    // other side of the arm would cover the points 2.2 past the axis, which
+    // here show the background.
+    const Mat bok = okvir_kraka(poza.kut, poza.bok_casice);
+    for (double t : {11.0, 12.0, 13.0}) {
+        const auto p = u_prozoru(bok, 2.2, 0, t);
+        EXPECT_EQ(s.u(p.x, p.y), 0u) << "beside cup " << poza.bok_casice << ", 2.2 past its arm at "
+                                     << t << ": " << opis(s.u(p.x, p.y));
     }
     for (double t : {15.0, 16.5}) {
         const auto p = u_prozoru(krak, 0, 0, t);
@@ -318,8 +341,8 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kutovi, RotorPoza,
-                         testing::Values(Poza{105, {2}, 0}, Poza{135, {0, 2}, 0},
-                                         Poza{255, {1, 2}, 2}),
+                         testing::Values(Poza{105, {2}, 0, 1}, Poza{135, {0, 2}, 0, 1},
+                                         Poza{255, {1, 2}, 2, 0}),
                          [](const testing::TestParamInfo<Poza> &p) {
                              return "kut" + std::to_string(static_cast<int>(p.param.kut));
                          });

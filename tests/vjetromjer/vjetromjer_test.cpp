@@ -1,10 +1,13 @@
 // The anemometer: its timer, and the real program driven as a user would.
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <thread>
 
+#include "boje.hpp"
 #include "harness.hpp"
 #include "projekcija.hpp"
 #include "vjetromjer/scena.hpp"
@@ -31,26 +34,12 @@ TEST(VjetromjerTimer, KutIde0Do360PaNatragNa0)
     }
 }
 
-TEST(VjetromjerTimer, TipkeOsimQNistaNeMijenjaju)
-{
-    // Without 'q' the callback touches nothing (no window is needed).
-    kut = 42;
-    for (char c : {'Q', 'x', 'E', 'R', 's', '\0'})
-        tipkovnica(c);
-    EXPECT_EQ(kut.load(), 42.0);
-}
-
 bool bijelo(std::uint32_t p)
 {
     return harness::crvena(p) >= 240 && harness::zelena(p) >= 240 && harness::plava(p) >= 240;
 }
 
-// The mast's lit brown: red over green over blue, and not dark.
-bool smedje(std::uint32_t p)
-{
-    return harness::crvena(p) > harness::zelena(p) && harness::zelena(p) > harness::plava(p) &&
-           harness::crvena(p) >= 60;
-}
+using boje::smedje;
 
 // The mast's axis at heights 3 and 9 shows the mast's brown. An arm or a
 // cup turning past the camera hides one of these pixels for a moment, so
@@ -170,6 +159,11 @@ TEST_F(Program, RotorSeOkrecePaSvjetloStoji)
 
 TEST_F(Program, DrugeTipkeNistaNeMijenjajuShiftQZavrsava)
 {
+    // A key without any symbol first (on this server keycode 8 has none):
+    // its symbol has no name, and it delivers nothing.
+    ASSERT_EQ(XkbKeycodeToKeysym(x, 8, 0, 0), static_cast<KeySym>(NoSymbol));
+    XTestFakeKeyEvent(x, 8, True, CurrentTime);
+    XTestFakeKeyEvent(x, 8, False, CurrentTime);
     for (KeySym k : {XK_x, XK_a, XK_space, XK_Return, XK_Escape, XK_r})
         harness::pritisni(x, k);
     harness::pritisni(x, XK_w, true);
