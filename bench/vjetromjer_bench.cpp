@@ -1,15 +1,14 @@
-// Frame rate of the anemometer's scene, through the real window loop at
-// 600 by 600, side by side with
-//   - the floor: a loop that only clears and swaps the same window, and
-//   - a reference: the same scene drawn in immediate mode with GLU quadrics
-//     at the same tessellation.
-// The scene and the reference are also measured without their cups: the
-// scene's cup strip covers much more area than a plain hemisphere, so that
-// pair compares the drawing technique on the same fill.
-// Each variant runs several times, interleaved; the medians and their
-// ratios are printed. Without $DISPLAY it starts a private virtual X server.
+// The anemometer's frame rate measured against the limit for the same
+// picture on the same renderer, at 600 by 600:
+//   - the program: its scene through the real window loop, with the timer
+//     thread turning the rotor;
+//   - the limit: the program's own meshes and scene compiled once into
+//     display lists and redrawn in a bare draw-and-swap loop;
+//   - the floor: the same bare loop that only clears and swaps.
+// The three run in rounds, interleaved; per-round figures, medians with
+// their spread, and the program's ratio to the limit are printed. It
+// asserts nothing. Without $DISPLAY it starts a private virtual X server.
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,7 +55,36 @@ void brojeci_timer()
     }
 }
 
-// ---- the floor
+// ---- the limit: the same meshes compiled once into display lists, which
+// the driver keeps in its own buffers, and the same scene drawn from them.
+GLuint g_liste = 0;  // six lists: cube, cone, hub, arm, cup (the arms and cups are alike)
+
+void svjetlo_iz_liste() { glCallList(g_liste); }
+void jarbol_iz_liste() { glCallList(g_liste + 1); }
+void glavina_iz_liste() { glCallList(g_liste + 2); }
+void krak_iz_liste(int) { glCallList(g_liste + 3); }
+void casica_iz_liste(int) { glCallList(g_liste + 4); }
+const crtaci_t crtaci_liste = {svjetlo_iz_liste, jarbol_iz_liste, glavina_iz_liste, krak_iz_liste,
+                               casica_iz_liste};
+
+void sastavi_liste()
+{
+    g_liste = glGenLists(5);
+    void (*const crtaci[])(void) = {
+        [] { kocka_crtaj(kocka_svijetlo); }, [] { stozac_crtaj(centralni_stozac); },
+        [] { valjak_crtaj(valjak1); },       [] { valjak_crtaj(valjak2); },
+        [] { kugla_crtaj(kugla1); },
+    };
+    for (GLuint i = 0; i < 5; ++i) {
+        glNewList(g_liste + i, GL_COMPILE);
+        crtaci[i]();
+        glEndList();
+    }
+}
+
+void scena_iz_lista() { nacrtaj_scenu(&crtaci_liste, kut.load()); }
+
+// ---- the floor: only clear the window.
 void samo_brisanje()
 {
     glViewport(0, 0, static_cast<GLsizei>(prozor->sirina), static_cast<GLsizei>(prozor->visina));
@@ -64,84 +92,36 @@ void samo_brisanje()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// ---- the reference: immediate mode and GLU quadrics
-GLUquadric *g_kvadrik = nullptr;
-
-void zatvoreni_valjak(double r_dno, double r_vrh, double visina)
+// A bare loop on the window's own thread: draw, swap, nothing else (no
+// size query, no event polling, no timer thread), for as long as the
+// program's run lasts. The rotor turns as the program's timer turns it.
+double izmjeri_gola_petlja(void (*crtaj)(void), bool s_listama)
 {
-    gluQuadricOrientation(g_kvadrik, GLU_OUTSIDE);
-    gluCylinder(g_kvadrik, r_dno, r_vrh, visina, 15, 1);
-    gluQuadricOrientation(g_kvadrik, GLU_INSIDE);
-    gluDisk(g_kvadrik, 0, r_dno, 15, 1);
-    if (r_vrh > 0) {
-        glPushMatrix();
-        glTranslated(0, 0, visina);
-        gluQuadricOrientation(g_kvadrik, GLU_OUTSIDE);
-        gluDisk(g_kvadrik, 0, r_vrh, 15, 1);
-        glPopMatrix();
+    prozor = prozor_inicijaliziraj(600, 600, "Vjetromjer mjerenje");
+    if (s_listama)
+        sastavi_liste();
+    kut = 0;
+    int okviri = 0;
+    const auto trajanje = std::chrono::milliseconds(25 * tickova_mjerenja);
+    const auto pocetak = Sat::now();
+    auto sada = pocetak;
+    while (sada - pocetak < trajanje) {
+        kut = 2.0 *
+              static_cast<double>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(sada - pocetak).count() /
+                  25 % 181);
+        crtaj();
+        glXSwapBuffers(prozor->display, prozor->window);
+        ++okviri;
+        sada = Sat::now();
     }
+    glFinish();
+    const double sekunde = std::chrono::duration<double>(Sat::now() - pocetak).count();
+    if (s_listama)
+        glDeleteLists(g_liste, 5);
+    prozor_oslobodi(prozor);
+    return okviri / sekunde;
 }
-
-void kocka_neposredno()
-{
-    static const float lica[6][4][3] = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-        {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}},
-    };
-    static const float normale[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0},
-                                        {1, 0, 0},  {0, 1, 0}, {-1, 0, 0}};
-    glBegin(GL_QUADS);
-    for (int f = 0; f < 6; ++f) {
-        glNormal3fv(normale[f]);
-        for (const auto &v : lica[f])
-            glVertex3f(v[0] * 0.5f, v[1] * 0.5f, v[2] * 0.5f);
-    }
-    glEnd();
-}
-
-// A hemisphere of radius 2 over z >= 0: 8 rows of 15 longitudes, with the
-// trigonometry done per vertex and frame, as immediate mode goes.
-void casica_neposredno(int)
-{
-    const double r = 2, korak_theta = M_PI / 15, korak_phi = 2 * M_PI / 15;
-    for (int red = 0; red < 8; ++red) {
-        const double t0 = red * korak_theta, t1 = std::min((red + 1) * korak_theta, M_PI / 2);
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= 15; ++i) {
-            const double phi = i * korak_phi;
-            for (double t : {t0, t1}) {
-                const double x = std::sin(t) * std::cos(phi), y = std::sin(t) * std::sin(phi),
-                             z = std::cos(t);
-                glNormal3d(-x, -y, -z);
-                glVertex3d(r * x, r * y, r * z);
-            }
-        }
-        glEnd();
-    }
-}
-
-const crtaci_t crtaci_reference = {
-    kocka_neposredno,
-    [] { zatvoreni_valjak(5, 0, 15); },
-    [] { zatvoreni_valjak(1.5, 1.5, 2); },
-    [](int) { zatvoreni_valjak(0.5, 0.5, 10); },
-    casica_neposredno,
-};
-
-void prikaz_reference() { nacrtaj_scenu(&crtaci_reference, kut.load()); }
-
-void bez_casice(int) {}
-// The same drawing with the cups left out.
-crtaci_t bez_casica(crtaci_t crtaci)
-{
-    crtaci.casica = bez_casice;
-    return crtaci;
-}
-const crtaci_t crtaci_scene_bez_casica = bez_casica(crtaci_tijela);
-const crtaci_t crtaci_reference_bez_casica = bez_casica(crtaci_reference);
-void scena_bez_casica() { nacrtaj_scenu(&crtaci_scene_bez_casica, kut.load()); }
-void reference_bez_casica() { nacrtaj_scenu(&crtaci_reference_bez_casica, kut.load()); }
 
 // One run through the real window loop; frames per second.
 double izmjeri(void (*crtaj)(void))
@@ -176,53 +156,35 @@ int main()
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     }
     izgradi_tijela();
-    g_kvadrik = gluNewQuadric();
-    gluQuadricNormals(g_kvadrik, GLU_SMOOTH);
 
-    struct Varijanta {
-        const char *ime;
-        void (*crtaj)(void);
-        std::vector<double> fps;
-    } varijante[] = {
-        {"floor (clear and swap)", samo_brisanje, {}},
-        {"scene (prebuilt arrays)", prikaz, {}},
-        {"reference (immediate, GLU)", prikaz_reference, {}},
-        {"scene without cups", scena_bez_casica, {}},
-        {"reference without cups", reference_bez_casica, {}},
-    };
+    std::vector<double> program, granica, pod;
+    std::printf("frames per second, 600x600; each round runs the three one after another\n");
+    std::printf("%5s %10s %10s %10s\n", "round", "program", "limit", "floor");
     for (int i = 0; i < ponavljanja; ++i) {
-        std::printf("run %d:", i + 1);
-        for (Varijanta &v : varijante) {
-            v.fps.push_back(izmjeri(v.crtaj));
-            std::printf(" %.0f", v.fps.back());
-        }
-        std::printf(" fps\n");
+        program.push_back(izmjeri(prikaz));
+        granica.push_back(izmjeri_gola_petlja(scena_iz_lista, true));
+        pod.push_back(izmjeri_gola_petlja(samo_brisanje, false));
+        std::printf("%5d %10.1f %10.1f %10.1f\n", i + 1, program.back(), granica.back(),
+                    pod.back());
     }
-    std::printf("median of %d runs, 600x600, frames per second (spread = (max - min) / median):\n",
-                ponavljanja);
-    for (const Varijanta &v : varijante) {
-        const auto [min, max] = std::minmax_element(v.fps.begin(), v.fps.end());
-        std::printf("  %-28s %8.1f  (spread %.0f%%)\n", v.ime, medijan(v.fps),
-                    (*max - *min) / medijan(v.fps) * 100);
-    }
-    const double pod = medijan(varijante[0].fps), scena = medijan(varijante[1].fps),
-                 referenca = medijan(varijante[2].fps);
-    // Ratios within each run, whose variants ran back to back, are less
-    // exposed to the machine's drift than ratios of medians.
-    auto omjer_po_krugu = [&](int a, int b) {
-        std::vector<double> omjeri;
-        for (int i = 0; i < ponavljanja; ++i)
-            omjeri.push_back(varijante[a].fps[static_cast<std::size_t>(i)] /
-                             varijante[b].fps[static_cast<std::size_t>(i)]);
-        return medijan(omjeri);
+    auto sazmi = [](const char *ime, const std::vector<double> &v) {
+        const auto [min, max] = std::minmax_element(v.begin(), v.end());
+        std::printf("  %-48s %8.1f  (spread %.0f%%)\n", ime, medijan(v),
+                    (*max - *min) / medijan(v) * 100);
     };
-    std::printf("scene / reference = %.2f of medians, %.2f median per run (goal at least 1.15)\n",
-                scena / referenca, omjer_po_krugu(1, 2));
-    std::printf("scene / floor     = %.2f of medians, %.2f median per run (goal at least 0.85)\n",
-                scena / pod, omjer_po_krugu(1, 0));
-    std::printf("without cups: scene / reference = %.2f median per run\n", omjer_po_krugu(3, 4));
+    std::printf("median of %d rounds (spread = (max - min) / median):\n", ponavljanja);
+    sazmi("program (its window loop and arrays)", program);
+    sazmi("limit (same scene, display lists, bare loop)", granica);
+    sazmi("floor (clear and swap, bare loop)", pod);
+    // Ratios within each round, whose runs came back to back, are less
+    // exposed to the machine's drift than ratios of medians.
+    std::vector<double> omjeri;
+    for (std::size_t i = 0; i < program.size(); ++i)
+        omjeri.push_back(program[i] / granica[i]);
+    const auto [min, max] = std::minmax_element(omjeri.begin(), omjeri.end());
+    std::printf("program / limit = %.2f median per round, from %.2f to %.2f (goal at least 0.9)\n",
+                medijan(omjeri), *min, *max);
 
-    gluDeleteQuadric(g_kvadrik);
     oslobodi_tijela();
     return 0;
 }

@@ -9,8 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash skripte/pripremi.sh testovi imagemagick
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+source skripte/zajednicko.sh
+provjeri_mapu_gradnje build
+bash skripte/pripremi.sh zaslon imagemagick
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVJ_SNIMKA=ON >/dev/null
 cmake --build build -j"$(nproc)" --target vjetromjer prikaz_kvadra snimka >/dev/null
 
 privremeno="$(mktemp -d)"
@@ -23,7 +25,7 @@ source skripte/virtualni_zaslon.sh
 snimi() {
   "build/$1" &
   local pid=$!
-  build/tests/snimka "$2" "$privremeno/$1.png" 1 "$3" "$4" ${7:+"$7"}
+  build/tests/harness/snimka "$2" "$privremeno/$1.png" 1 "$3" "$4" ${7:+"$7"}
   wait "$pid"
   /usr/bin/convert -delay "$5" -loop 0 "$privremeno/$1"-*.png -crop "$6" +repage \
     -resize 50% -layers Optimize "slike/$1.gif"

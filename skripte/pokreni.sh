@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # Builds and starts one of the programs: vjetromjer (default) or prikaz_kvadra.
+# Run it as yourself: it asks sudo only for installing the Debian packages
+# that the build needs, and only when one is missing.
 #
-# With a display ($DISPLAY set) the program opens its window there. Without
-# one (a headless machine, CI) it runs on a private virtual X server for a
-# few seconds, a screenshot of its window is saved as a PNG, 'q' ends it,
-# and the script prints where the picture is.
+# With a display ($DISPLAY set) the program opens its window there; only the
+# program's own build needs are installed. Without one (a headless machine,
+# CI) it runs on a private virtual X server for a few seconds, a screenshot
+# of its window is saved as a PNG, 'q' ends it, and the script prints where
+# the picture is; the virtual X server and the screenshot tool's library are
+# installed for that too. No test tool is installed either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source skripte/zajednicko.sh
 program="${1:-vjetromjer}"
 case "$program" in
   vjetromjer) naslov="Vjetromjer" ;;
   prikaz_kvadra) naslov="Kvadar" ;;
   *) echo "usage: $0 [vjetromjer|prikaz_kvadra]" >&2; exit 2 ;;
 esac
-
-bash skripte/pripremi.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target "$program" snimka >/dev/null
+provjeri_mapu_gradnje build
 
 if [ -n "${DISPLAY:-}" ]; then
+  bash skripte/pripremi.sh program
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVJ_SNIMKA=OFF >/dev/null
+  cmake --build build -j"$(nproc)" --target "$program" >/dev/null
   exec "build/$program"
 fi
+
+bash skripte/pripremi.sh zaslon
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVJ_SNIMKA=ON >/dev/null
+cmake --build build -j"$(nproc)" --target "$program" snimka >/dev/null
 
 # Headless: a private Xvfb, stopped on every way out of this script.
 source skripte/virtualni_zaslon.sh
@@ -29,7 +38,7 @@ mkdir -p build/snimke
 slika="build/snimke/$program.png"
 "build/$program" &
 pid=$!
-build/tests/snimka "$naslov" "$slika" 2
+build/tests/harness/snimka "$naslov" "$slika" 2
 status=0
 wait "$pid" || status=$?
 echo "$program ran on a virtual X server ($DISPLAY) and ended with status $status."
