@@ -19,19 +19,6 @@ using Sat = std::chrono::steady_clock;
 
 namespace {
 
-long vrh_memorije_kib(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string rijec;
-    while (status >> rijec)
-        if (rijec == "VmPeak:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return -1;
-}
-
 struct Ishod {
     double sekunde = -1;
     long vrh_kib = -1;
@@ -66,7 +53,8 @@ Ishod krug(const std::string &ime_servera, bool unisti)
     Ishod ishod;
     harness::cekaj_dok(
         [&] {
-            ishod.vrh_kib = std::max(ishod.vrh_kib, vrh_memorije_kib(program.pid()));
+            ishod.vrh_kib =
+                std::max(ishod.vrh_kib, harness::memorija_kib(program.pid(), "VmPeak:"));
             return program.cekaj_kraj(0ms);
         },
         120s);

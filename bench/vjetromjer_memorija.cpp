@@ -13,23 +13,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-long rezidentno_kib(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string rijec;
-    while (status >> rijec)
-        if (rijec == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return -1;
-}
-
-}  // namespace
-
 int main()
 {
     harness::VirtualniServer server;
@@ -44,7 +27,7 @@ int main()
     long na_5 = 0, zadnje = 0;
     for (int s = 0; s <= 60; ++s) {
         if (s % 5 == 0 || s == 2) {
-            zadnje = rezidentno_kib(program.pid());
+            zadnje = harness::memorija_kib(program.pid(), "VmRSS:");
             std::printf("%6d  %8ld\n", s, zadnje);
             if (s == 5)
                 na_5 = zadnje;

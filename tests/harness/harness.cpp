@@ -272,6 +272,19 @@ long cpu_vrijeme(pid_t pid)
     }
     return utime + stime;
 }
+
+long memorija_kib(pid_t pid, const std::string &polje)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string rijec;
+    while (status >> rijec)
+        if (rijec == polje) {
+            long kib = -1;
+            status >> kib;
+            return kib;
+        }
+    return -1;
+}
 }  // namespace harness
 
 namespace harness {

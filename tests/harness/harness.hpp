@@ -104,6 +104,9 @@ fatalna_poruka(const std::string &datoteka, const std::string &potpis, const std
 namespace harness {
 // CPU time (user + system) that process `pid` has used so far, in clock ticks.
 long cpu_vrijeme(pid_t pid);
+// A memory figure of process `pid` from /proc/PID/status, in KiB (`polje`
+// is its name with the colon, such as "VmRSS:"); -1 if it cannot be read.
+long memorija_kib(pid_t pid, const std::string &polje);
 }  // namespace harness
 
 namespace harness {

@@ -5,6 +5,7 @@
 
 #include "harness.hpp"
 #include "prikaz_kvadra/prozor.hpp"
+#include "vezivanja.hpp"
 
 #include <GL/gl.h>
 #include <X11/extensions/XTest.h>
@@ -20,27 +21,6 @@
 
 using namespace std::chrono_literals;
 using harness::dugi_rok;
-
-// Records every binding of a context (which thread, which context), then
-// binds for real.
-namespace {
-struct Vezivanje {
-    std::thread::id dretva;
-    GLXContext kontekst;
-};
-std::mutex g_vezivanja_m;
-std::vector<Vezivanje> g_vezivanja;
-}  // namespace
-extern "C" Bool glXMakeCurrent(Display *d, GLXDrawable w, GLXContext k)
-{
-    using Funkcija = Bool (*)(Display *, GLXDrawable, GLXContext);
-    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXMakeCurrent"));
-    {
-        std::lock_guard l(g_vezivanja_m);
-        g_vezivanja.push_back({std::this_thread::get_id(), k});
-    }
-    return prava(d, w, k);
-}
 
 namespace {
 
@@ -178,10 +158,7 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
 // context still current to a thread that has ended is never freed.
 TEST(ProzorDogadaja, DretvaPetljeNaKrajuOtpustaKontekst)
 {
-    {
-        std::lock_guard l(g_vezivanja_m);
-        g_vezivanja.clear();
-    }
+    harness::obrisi_vezivanja();
     Sesija s;
     ASSERT_NE(s.w, 0u);
     ASSERT_TRUE(harness::cekaj_dok([&] { return s.zapis.okviri.load() > 0; }, dugi_rok));
@@ -190,9 +167,9 @@ TEST(ProzorDogadaja, DretvaPetljeNaKrajuOtpustaKontekst)
     harness::pritisni(s.x, XK_q);
     ASSERT_TRUE(s.zavrsi());
 
-    std::lock_guard l(g_vezivanja_m);
+    const std::vector<harness::Vezivanje> vezivanja = harness::vezivanja();
     std::vector<GLXContext> na_petlji;
-    for (const Vezivanje &v : g_vezivanja)
+    for (const harness::Vezivanje &v : vezivanja)
         if (v.dretva == s.zapis.dretva_petlje)
             na_petlji.push_back(v.kontekst);
     ASSERT_FALSE(na_petlji.empty()) << "the loop thread never bound the context";

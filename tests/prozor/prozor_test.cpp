@@ -22,6 +22,7 @@
 
 #include "harness.hpp"
 #include "kvar_alokacije.hpp"
+#include "vezivanja.hpp"
 
 using namespace std::chrono_literals;
 using Sat = std::chrono::steady_clock;
@@ -38,28 +39,6 @@ extern "C" void glXSwapBuffers(Display *d, GLXDrawable w)
     static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     g_zamjene.fetch_add(1);
     prava(d, w);
-}
-
-// Records every binding of a context (which thread, which context), then
-// binds for real: the hand-over of the context between threads is read
-// from this log.
-namespace {
-struct Vezivanje {
-    std::thread::id dretva;
-    GLXContext kontekst;
-};
-std::mutex g_vezivanja_m;
-std::vector<Vezivanje> g_vezivanja;
-}  // namespace
-extern "C" Bool glXMakeCurrent(Display *d, GLXDrawable w, GLXContext k)
-{
-    using Funkcija = Bool (*)(Display *, GLXDrawable, GLXContext);
-    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXMakeCurrent"));
-    {
-        std::lock_guard l(g_vezivanja_m);
-        g_vezivanja.push_back({std::this_thread::get_id(), k});
-    }
-    return prava(d, w, k);
 }
 
 namespace {
@@ -321,10 +300,7 @@ TEST(ProzorPetlja, TipkaPritisnutaJednomStizeJednom)
 // is drawn with the window's context current on the loop thread.
 TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
 {
-    {
-        std::lock_guard l(g_vezivanja_m);
-        g_vezivanja.clear();
-    }
+    harness::obrisi_vezivanja();
     Sesija s({});
     ASSERT_TRUE(s.cekaj_okvire(5));
     harness::pritisni(s.x, XK_q);
@@ -332,21 +308,22 @@ TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
     EXPECT_EQ(s.zapis.okviri_bez_konteksta.load(), 0) << "frames drawn without the context";
     EXPECT_EQ(s.kontekst_ulaza_poslije, nullptr) << "the entry thread holds no context";
 
-    std::lock_guard l(g_vezivanja_m);
+    const std::vector<harness::Vezivanje> vezivanja = harness::vezivanja();
     const auto prvo_na_petlji =
-        std::find_if(g_vezivanja.begin(), g_vezivanja.end(),
-                     [&](const Vezivanje &v) { return v.dretva == s.zapis.dretva_petlje; });
-    ASSERT_NE(prvo_na_petlji, g_vezivanja.end()) << "the loop thread never bound the context";
+        std::find_if(vezivanja.begin(), vezivanja.end(), [&](const harness::Vezivanje &v) {
+            return v.dretva == s.zapis.dretva_petlje;
+        });
+    ASSERT_NE(prvo_na_petlji, vezivanja.end()) << "the loop thread never bound the context";
     EXPECT_EQ(prvo_na_petlji->kontekst, s.zapis.kontekst);
     // The entry thread's last binding before that is a release, and it binds
     // nothing while the loop runs.
     const auto zadnje_na_ulazu =
-        std::find_if(std::make_reverse_iterator(prvo_na_petlji), g_vezivanja.rend(),
-                     [&](const Vezivanje &v) { return v.dretva == s.dretva_ulaza; });
-    ASSERT_NE(zadnje_na_ulazu, g_vezivanja.rend()) << "the set-up bound no context";
+        std::find_if(std::make_reverse_iterator(prvo_na_petlji), vezivanja.rend(),
+                     [&](const harness::Vezivanje &v) { return v.dretva == s.dretva_ulaza; });
+    ASSERT_NE(zadnje_na_ulazu, vezivanja.rend()) << "the set-up bound no context";
     EXPECT_EQ(zadnje_na_ulazu->kontekst, nullptr)
         << "the entry thread still held the context when the loop thread bound it";
-    for (auto v = prvo_na_petlji; v != g_vezivanja.end(); ++v) {
+    for (auto v = prvo_na_petlji; v != vezivanja.end(); ++v) {
         if (v->dretva == s.dretva_ulaza) {
             EXPECT_EQ(v->kontekst, nullptr)
                 << "the entry thread bound a context while the loop ran";
@@ -355,8 +332,9 @@ TEST(ProzorPetlja, KontekstPrelaziSUlazneDretveNaDretvuPetlje)
     // The loop thread gives the context up before it ends: a context still
     // current to a thread that has ended is never freed.
     const auto zadnje_na_petlji =
-        std::find_if(g_vezivanja.rbegin(), g_vezivanja.rend(),
-                     [&](const Vezivanje &v) { return v.dretva == s.zapis.dretva_petlje; });
+        std::find_if(vezivanja.rbegin(), vezivanja.rend(), [&](const harness::Vezivanje &v) {
+            return v.dretva == s.zapis.dretva_petlje;
+        });
     EXPECT_EQ(zadnje_na_petlji->kontekst, nullptr)
         << "the loop thread ended with the context current";
 }
