@@ -5,7 +5,6 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
