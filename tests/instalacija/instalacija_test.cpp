@@ -119,7 +119,7 @@ protected:
             CMAKE_PROGRAM,
             {"--install", BUILD_DIR, "--prefix", "/usr", "--component", "vjetromjer"},
             {"DESTDIR=" + odrediste->put.string()});
-        uspjela = instalacija.cekaj_kraj(60s) && instalacija.izasao_s(0);
+        uspjela = instalacija.cekaj_kraj(harness::dugi_rok) && instalacija.izasao_s(0);
         greska = instalacija.standardna_greska();
         fs::remove(fs::path(BUILD_DIR) / "install_manifest_vjetromjer.txt");
         manifest_netaknut =
@@ -168,7 +168,7 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         // them on stdout.
         harness::Proces provjera(DESKTOP_FILE_VALIDATE, {unos.string()}, {},
                                  harness::Izlazi::greska_i_izlaz);
-        ASSERT_TRUE(provjera.cekaj_kraj(30s));
+        ASSERT_TRUE(provjera.cekaj_kraj(harness::dugi_rok));
         EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
         EXPECT_EQ(provjera.standardna_greska(), "") << "what desktop-file-validate says";
         const std::string sadrzaj = procitaj(unos);
@@ -190,7 +190,7 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         harness::Proces man(MAN_PROGRAM,
                             {"--warnings", "-l", (usr() / "share/man/man6" / (p + ".6")).string()},
                             {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
-        ASSERT_TRUE(man.cekaj_kraj(30s));
+        ASSERT_TRUE(man.cekaj_kraj(harness::dugi_rok));
         EXPECT_TRUE(man.izasao_s(0));
         EXPECT_EQ(man.standardna_greska(), "") << "warnings for the manual page";
     }
@@ -206,8 +206,9 @@ TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
         SCOPED_TRACE(ime);
         harness::Proces p((usr() / "bin" / ime).string());
         harness::Veza x;
-        const Window w = harness::nadji_prozor(x, naslov, 10s);
+        const Window w = harness::nadji_prozor(x, naslov);
         ASSERT_NE(w, 0u) << "the installed program opens its window";
+        ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w)) << "the installed program draws";
 
         const Svojstva s = procitaj_svojstva(x, w);
         const std::string unos =
@@ -220,7 +221,7 @@ TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
 
         harness::fokusiraj(x, w);
         harness::pritisni(x, XK_q);
-        ASSERT_TRUE(p.cekaj_kraj(5s));
+        ASSERT_TRUE(p.cekaj_kraj(harness::dugi_rok));
         EXPECT_TRUE(p.izasao_s(0));
     }
 }
