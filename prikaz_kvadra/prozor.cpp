@@ -80,12 +80,32 @@ private:
     static inline std::atomic<bool> s_nestao{false};
 };
 
-// Draws a frame, unless the window is known to be gone: drawing into a
-// window that the server no longer has costs the driver dearly for every
-// queued event, and shows nothing.
-void nacrtaj(prozor_t *p)
+// Whether the window is gone, asked before each frame: an error has said
+// so, or its DestroyNotify has come. One round trip (XSync) first brings in
+// every event that the server sent before it, so a window destroyed by then
+// is found in the queue even behind hundreds of queued redraws, before a
+// frame is drawn into it. (The driver asks the server for the size of the
+// window it draws into, and with the window gone it would go on with a size
+// it never got.) The event is put back, for the loop to act on in its turn.
+bool prozor_nestao(prozor_t *p)
 {
     if (ZamkaNestalogProzora::prozor_nestao())
+        return true;
+    XSync(p->display, False);
+    XEvent unistenje;
+    if (!XCheckTypedWindowEvent(p->display, p->window, DestroyNotify, &unistenje))
+        return ZamkaNestalogProzora::prozor_nestao();
+    ZamkaNestalogProzora::zabiljezi_nestanak();
+    XPutBackEvent(p->display, &unistenje);
+    return true;
+}
+
+// Draws a frame, unless the window is gone: a frame drawn into a window
+// that the server no longer has shows nothing, and costs the driver dearly
+// (queued redraws could stall the viewer for a minute and more).
+void nacrtaj(prozor_t *p)
+{
+    if (prozor_nestao(p))
         return;
     glXMakeCurrent(p->display, p->window, p->kontekst);
     if (p->callback_prikaz != nullptr)
@@ -164,7 +184,7 @@ void *prozor_glavna_petlja(void *argument)
             // Keys queued for a window that is gone are dropped: their
             // callback would draw, and the DestroyNotify that ends the loop
             // is still to be read.
-            if (ZamkaNestalogProzora::prozor_nestao())
+            if (prozor_nestao(p))
                 break;
             char tekst[20];
             KeySym simbol;

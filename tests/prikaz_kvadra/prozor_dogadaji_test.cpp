@@ -124,8 +124,8 @@ public:
 
 // Redraws queued behind the loop (presses of 'r', each with a resize, so
 // each asks for a frame twice) when another client destroys the window:
-// once the loop knows the window is gone it draws no further frame, reads
-// the rest of the queue and ends through the close callback.
+// the loop draws no further frame, reads the rest of the queue and ends
+// through the close callback.
 TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
 {
     Sesija s;
@@ -147,9 +147,11 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
 
     ASSERT_TRUE(s.zavrsi()) << "the loop hangs without its window";
     EXPECT_EQ(s.zapis.zatvaranja.load(), 1) << "the close callback ends the loop once";
-    // The loop learns of the destroy at the first request that names the
-    // window; the frame under way then is the last one.
-    EXPECT_LE(s.zapis.okviri_nakon_unistenja.load(), 1)
+    // The window was destroyed while the loop waited, so the loop knows of
+    // it before its next frame. (A frame drawn into the window that is gone
+    // also makes the driver work with a size the server never gave it,
+    // which under AddressSanitizer shows as faults in its threads.)
+    EXPECT_EQ(s.zapis.okviri_nakon_unistenja.load(), 0)
         << "frames drawn after the window was destroyed, with hundreds queued";
 }
 
