@@ -42,7 +42,6 @@ Ishod krug(const std::string &ime_servera, bool unisti)
                       static_cast<unsigned>(300 + (i * 53) % 700));
         XFlush(x);
     }
-    XFlush(x);
     if (unisti)
         XDestroyWindow(x, w);
     else

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -57,7 +58,15 @@ void brojeci_timer()
 
 // ---- the limit: the same meshes compiled once into display lists, which
 // the driver keeps in its own buffers, and the same scene drawn from them.
-GLuint g_liste = 0;  // six lists: cube, cone, hub, arm, cup (the arms and cups are alike)
+// One list per mesh kind: the light's cube, the mast, the hub, an arm and a
+// cup (the three arms are alike, and so are the three cups).
+void (*const tijela_za_liste[])(void) = {
+    [] { kocka_crtaj(kocka_svijetlo); }, [] { stozac_crtaj(centralni_stozac); },
+    [] { valjak_crtaj(valjak1); },       [] { valjak_crtaj(valjak2); },
+    [] { kugla_crtaj(kugla1); },
+};
+constexpr GLsizei broj_lista = std::size(tijela_za_liste);
+GLuint g_liste = 0;  // the first of them
 
 void svjetlo_iz_liste() { glCallList(g_liste); }
 void jarbol_iz_liste() { glCallList(g_liste + 1); }
@@ -69,15 +78,10 @@ const crtaci_t crtaci_liste = {svjetlo_iz_liste, jarbol_iz_liste, glavina_iz_lis
 
 void sastavi_liste()
 {
-    g_liste = glGenLists(5);
-    void (*const crtaci[])(void) = {
-        [] { kocka_crtaj(kocka_svijetlo); }, [] { stozac_crtaj(centralni_stozac); },
-        [] { valjak_crtaj(valjak1); },       [] { valjak_crtaj(valjak2); },
-        [] { kugla_crtaj(kugla1); },
-    };
-    for (GLuint i = 0; i < 5; ++i) {
-        glNewList(g_liste + i, GL_COMPILE);
-        crtaci[i]();
+    g_liste = glGenLists(broj_lista);
+    for (GLsizei i = 0; i < broj_lista; ++i) {
+        glNewList(g_liste + static_cast<GLuint>(i), GL_COMPILE);
+        tijela_za_liste[i]();
         glEndList();
     }
 }
@@ -118,7 +122,7 @@ double izmjeri_gola_petlja(void (*crtaj)(void), bool s_listama)
     glFinish();
     const double sekunde = std::chrono::duration<double>(Sat::now() - pocetak).count();
     if (s_listama)
-        glDeleteLists(g_liste, 5);
+        glDeleteLists(g_liste, broj_lista);
     prozor_oslobodi(prozor);
     return okviri / sekunde;
 }

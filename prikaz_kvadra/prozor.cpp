@@ -181,16 +181,14 @@ void *prozor_glavna_petlja(void *argument)
             XRefreshKeyboardMapping(&dogadaj.xmapping);
             break;
         case KeyPress: {
-            // Keys queued for a window that is gone are dropped: their
-            // callback would draw, and the DestroyNotify that ends the loop
-            // is still to be read.
-            if (prozor_nestao(p))
-                break;
             char tekst[20];
             KeySym simbol;
             XComposeStatus sastav;
             const int duljina = XLookupString(&dogadaj.xkey, tekst, 20, &simbol, &sastav);
-            if (duljina > 0 && p->callback_tipkovnica != nullptr)
+            // Keys queued for a window that is gone are dropped: their
+            // callback may draw, and the DestroyNotify that ends the loop
+            // is still to be read.
+            if (duljina > 0 && p->callback_tipkovnica != nullptr && !prozor_nestao(p))
                 p->callback_tipkovnica(tekst[0]);
             break;
         }
