@@ -86,10 +86,16 @@ staticke() (
   clang-tidy -p build --quiet "${izvori[@]}"
   # The two programs each have their own window record, so each program's
   # sources are checked as one whole, apart from the other's.
-  cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
-    --std=c++20 --quiet -I. osnova prozor primitivi vjetromjer
-  cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr \
-    --std=c++20 --quiet -I. osnova prozor/postavljanje.hpp prikaz_kvadra
+  # The window records are plain records without constructors on purpose:
+  # the set-up allocates them zero-filled (alociraj) and fills them, so the
+  # "member has no initializer" finding of newer cppcheck releases
+  # (uninitMemberVarNoCtor) does not apply to them.
+  cppcheck_opcije=(--enable=warning,performance,portability,style --error-exitcode=1
+    --inline-suppr --std=c++20 --quiet -I.
+    --suppress=uninitMemberVarNoCtor:prozor/prozor.hpp
+    --suppress=uninitMemberVarNoCtor:prikaz_kvadra/prozor.hpp)
+  cppcheck "${cppcheck_opcije[@]}" osnova prozor primitivi vjetromjer
+  cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
   find osnova prozor primitivi vjetromjer prikaz_kvadra tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
   echo "static checks: no findings"

@@ -2,6 +2,7 @@
 // valid desktop entries, manual pages without warnings, icons of the right
 // sizes, and programs that start from there, carry the window properties
 // that desktops match with their entries, and quit.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -9,12 +10,15 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "harness.hpp"
 
@@ -161,7 +165,11 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
 
 TEST_F(Instalacija, UnosiIkoneIPrirucnici)
 {
-    for (std::string p : {"vjetromjer", "prikaz_kvadra"}) {
+    // Each program with the title of its window, which its menu entry bears
+    // as its name.
+    const std::pair<std::string, std::string> programi[] = {{"vjetromjer", "Vjetromjer"},
+                                                            {"prikaz_kvadra", "Kvadar"}};
+    for (const auto &[p, naslov] : programi) {
         SCOPED_TRACE(p);
         const fs::path unos = usr() / "share/applications" / (p + ".desktop");
         // Errors, warnings and hints alike: desktop-file-validate prints
@@ -172,6 +180,7 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         EXPECT_TRUE(provjera.izasao_s(0)) << provjera.standardna_greska();
         EXPECT_EQ(provjera.standardna_greska(), "") << "what desktop-file-validate says";
         const std::string sadrzaj = procitaj(unos);
+        EXPECT_EQ(vrijednost(sadrzaj, "Name"), naslov);
         EXPECT_EQ(vrijednost(sadrzaj, "Exec"), p);
         EXPECT_EQ(vrijednost(sadrzaj, "Icon"), p) << "the icon's name";
         EXPECT_EQ(vrijednost(sadrzaj, "Terminal"), "false");
@@ -193,6 +202,28 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         ASSERT_TRUE(man.cekaj_kraj(harness::dugi_rok));
         EXPECT_TRUE(man.izasao_s(0));
         EXPECT_EQ(man.standardna_greska(), "") << "warnings for the manual page";
+
+        // The page as a user finds it: `man 6 NAME` in the installed tree.
+        // Its header names the program in section 6, and its footer the
+        // version of the build.
+        harness::Proces citanje(
+            MAN_PROGRAM, {"-M", (usr() / "share/man").string(), "6", p},
+            {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "MAN_KEEP_FORMATTING="},
+            harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(citanje.cekaj_kraj(harness::dugi_rok));
+        EXPECT_TRUE(citanje.izasao_s(0)) << citanje.standardna_greska();
+        std::istringstream stranica(citanje.standardna_greska());
+        std::vector<std::string> redovi;
+        for (std::string red; std::getline(stranica, red);)
+            if (red.find_first_not_of(' ') != std::string::npos)
+                redovi.push_back(red);
+        ASSERT_GE(redovi.size(), 2u) << citanje.standardna_greska();
+        std::string velikim = p;
+        for (char &c : velikim)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_THAT(redovi.front(), testing::StartsWith(velikim + "(6)")) << "the header";
+        EXPECT_THAT(redovi.back(), testing::HasSubstr("vjetromjer " PROJECT_VERSION))
+            << "the footer";
     }
 }
 

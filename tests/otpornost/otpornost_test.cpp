@@ -9,8 +9,12 @@
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using harness::dugi_rok;
@@ -43,6 +47,15 @@ TEST_P(Otpornost, GumbZatvaranjaZavrsavaUredno)
     const Window w = harness::nadji_prozor(x, GetParam().naslov);
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+    // A window manager asks to close a window only if the window lists
+    // WM_DELETE_WINDOW in its WM_PROTOCOLS; otherwise its close button
+    // kills the connection.
+    Atom *protokoli = nullptr;
+    int broj = 0;
+    ASSERT_NE(XGetWMProtocols(x, w, &protokoli, &broj), 0) << "no WM_PROTOCOLS on the window";
+    const std::vector<Atom> popis(protokoli, protokoli + broj);
+    XFree(protokoli);
+    EXPECT_THAT(popis, testing::Contains(XInternAtom(x, "WM_DELETE_WINDOW", False)));
     harness::posalji_zatvaranje(x, w);
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the close request ends the program";
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
@@ -67,6 +80,87 @@ TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
     EXPECT_EQ(program.standardna_greska(), "");
+}
+
+// Client messages other than the close request: other window manager
+// protocols (WM_TAKE_FOCUS, _NET_WM_PING) and a message of another type
+// that carries WM_DELETE_WINDOW as its datum. None of them ends the
+// program. Whether the program has read them is seen from what it draws
+// afterwards: the viewer draws on an 'r' sent behind them; the anemometer
+// reads every queued event on each pass, and of the frames it presents
+// after they were sent, the second comes from a pass that began after they
+// had arrived.
+TEST_P(Otpornost, DrugePorukeNeZavrsavaju)
+{
+    harness::Proces program(GetParam().put);
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    ASSERT_NE(w, 0u);
+    harness::fokusiraj(x, w);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+    const Atom protokoli = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom zatvaranje = XInternAtom(x, "WM_DELETE_WINDOW", False);
+    const std::pair<Atom, Atom> poruke[] = {
+        {protokoli, XInternAtom(x, "WM_TAKE_FOCUS", False)},
+        {protokoli, XInternAtom(x, "_NET_WM_PING", False)},
+        {XInternAtom(x, "_VJETROMJER_TEST", False), zatvaranje},
+    };
+    for (auto [tip, podatak] : poruke) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = tip;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(podatak);
+        e.xclient.data.l[1] = CurrentTime;
+        e.xclient.data.l[2] = static_cast<long>(w);
+        XSendEvent(x, w, False, NoEventMask, &e);
+    }
+    XSync(x, False);
+    // A program that a message did end has taken its window with it; the
+    // errors of watching a window that is gone are ignored meanwhile, and
+    // the check below tells what happened.
+    const XErrorHandler prethodni = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    const bool kvadar = std::string(GetParam().naslov) == "Kvadar";
+    bool dalje = false;  // the program has gone on past the messages
+    for (int okvir = 0; okvir < (kvadar ? 1 : 2) && !program.cekaj_kraj(0ms); ++okvir) {
+        harness::CuvarCrtanja cuvar(x, w);
+        if (kvadar)
+            harness::pritisni(x, XK_r);
+        dalje =
+            harness::cekaj_dok([&] { return program.cekaj_kraj(0ms) || cuvar.crtano(); }, dugi_rok);
+    }
+    XSync(x, False);
+    XSetErrorHandler(prethodni);
+    ASSERT_FALSE(program.cekaj_kraj(0ms))
+        << "a message other than the close request ended the program, status " << program.status();
+    EXPECT_TRUE(dalje) << "the program did not go on after the messages";
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+    EXPECT_EQ(program.standardna_greska(), "");
+}
+
+// Started with standard error closed, as a launcher may start it, the
+// program runs with descriptor 2 on /dev/null: the X connection took a
+// number of its own, so nothing the program writes there can reach the
+// server.
+TEST_P(Otpornost, BezStandardneGreskeOpisnik2JeNull)
+{
+    harness::Proces program(GetParam().put, {}, {}, harness::Izlazi::greska_zatvorena);
+    harness::Veza x;
+    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+    const std::string put = "/proc/" + std::to_string(program.pid()) + "/fd/2";
+    std::array<char, 256> cilj{};
+    const ssize_t n = readlink(put.c_str(), cilj.data(), cilj.size() - 1);
+    ASSERT_GT(n, 0) << "descriptor 2 is not open";
+    EXPECT_EQ(std::string(cilj.data(), static_cast<std::size_t>(n)), "/dev/null");
+    harness::fokusiraj(x, w);
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
 }
 
 TEST_P(Otpornost, NepostojeciZaslon)

@@ -11,16 +11,22 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 using harness::dugi_rok;
+
+// This binary's XSync stands before Xlib's: it notes a round trip on the
+// display being watched, then passes every call on.
+extern "C" int XSync(Display *d, Bool odbaci);
 
 namespace {
 
@@ -29,26 +35,38 @@ namespace {
 struct Zapis {
     std::atomic<prozor_t *> p{nullptr};
     std::atomic<int> okviri{0};
-    std::atomic<int> okviri_nakon_unistenja{0};
-    std::atomic<bool> unisten{false};  // the test has destroyed the window
+    std::atomic<int> okviri_nakon_unistenja{0};  // frames begun after the destroy
+    std::atomic<bool> unisten{false};            // the test has destroyed the window
     std::atomic<int> zatvaranja{0};
-    std::atomic<bool> zaustavljen{false};  // the loop waits in the keyboard callback
-    std::atomic<bool> pusti{false};        // ... until this is raised
+    std::atomic<bool> zaustavljen{false};      // the loop waits in the keyboard callback
+    std::atomic<bool> pusti{false};            // ... until this is raised
+    std::atomic<bool> unisti_u_okviru{false};  // the next frame destroys its window midway
     std::thread::id dretva_petlje;
 };
 Zapis *g = nullptr;
 
+// XSync calls on this display are noted (see the interposed XSync below).
+std::atomic<Display *> g_pracen_display{nullptr};
+std::atomic<bool> g_sinkronizirano{false};
+
 void prikaz()
 {
     g->dretva_petlje = std::this_thread::get_id();
+    if (g->unisten.load())
+        g->okviri_nakon_unistenja.fetch_add(1);
     prozor_t *p = g->p.load();
     glViewport(0, 0, static_cast<GLsizei>(p->sirina), static_cast<GLsizei>(p->visina));
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    if (g->unisti_u_okviru.exchange(false)) {
+        // Another client destroys the window while this frame is drawn: the
+        // server has no window any more when the frame is presented.
+        harness::Veza druga;
+        harness::unisti_prozor(druga, p->window);
+        g->unisten = true;
+    }
     glClear(GL_COLOR_BUFFER_BIT);
     prozor_osvjezi(p);
     g->okviri.fetch_add(1);
-    if (g->unisten.load())
-        g->okviri_nakon_unistenja.fetch_add(1);
 }
 
 // As the viewer's: 'r' redraws at once, 'q' ends. 'p' holds the loop thread
@@ -123,11 +141,33 @@ public:
 };
 
 // Redraws queued behind the loop (presses of 'r', each with a resize, so
-// each asks for a frame twice) when another client destroys the window:
-// the loop draws no further frame, reads the rest of the queue and ends
-// through the close callback.
+// each asks for a frame twice, and a flood of exposures) when another
+// client destroys the window: the loop draws no further frame, reads the
+// rest of the queue and ends through the close callback.
+//
+// The flood is far more than the connection's socket holds, so the
+// window's DestroyNotify is still in the server's buffer when the loop
+// goes on; the server is then stopped (SIGSTOP), so that it cannot send it
+// meanwhile. Reading what has arrived does not find it; a round trip would
+// wait for the server, and only then find it. The test lets the server go
+// on as soon as the loop has either begun a frame or started a round trip.
 TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
 {
+    harness::VirtualniServer server;
+    const char *prijasnji = std::getenv("DISPLAY");
+    const std::string vrati = prijasnji != nullptr ? prijasnji : "";
+    setenv("DISPLAY", server.ime().c_str(), 1);
+    struct Poslije {
+        pid_t server;
+        std::string zaslon;
+        ~Poslije()
+        {
+            g_pracen_display = nullptr;
+            kill(server, SIGCONT);
+            setenv("DISPLAY", zaslon.c_str(), 1);
+        }
+    } poslije{server.pid(), vrati};
+
     Sesija s;
     ASSERT_NE(s.w, 0u);
     ASSERT_TRUE(harness::cekaj_dok([&] { return s.zapis.okviri.load() > 0; }, dugi_rok));
@@ -141,9 +181,21 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
         XResizeWindow(s.x, s.w, static_cast<unsigned>(300 + (i * 37) % 500),
                       static_cast<unsigned>(200 + (i * 53) % 400));
     }
-    harness::unisti_prozor(s.x, s.w);
+    for (int i = 0; i < 100000; ++i)
+        XClearArea(s.x, s.w, 0, 0, 1, 1, True);
+    harness::unisti_prozor(s.x, s.w);  // with a round trip: the server has destroyed it
     s.zapis.unisten = true;
+
+    ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+    g_sinkronizirano = false;
+    g_pracen_display = s.zapis.p.load()->display;
     s.zapis.pusti = true;
+    EXPECT_TRUE(harness::cekaj_dok(
+        [&] { return g_sinkronizirano.load() || s.zapis.okviri_nakon_unistenja.load() > 0; },
+        dugi_rok))
+        << "the loop neither drew nor made a round trip";
+    g_pracen_display = nullptr;
+    ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
 
     ASSERT_TRUE(s.zavrsi()) << "the loop hangs without its window";
     EXPECT_EQ(s.zapis.zatvaranja.load(), 1) << "the close callback ends the loop once";
@@ -152,7 +204,26 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
     // also makes the driver work with a size the server never gave it,
     // which under AddressSanitizer shows as faults in its threads.)
     EXPECT_EQ(s.zapis.okviri_nakon_unistenja.load(), 0)
-        << "frames drawn after the window was destroyed, with hundreds queued";
+        << "frames begun after the window was destroyed, with thousands queued";
+}
+
+// The window destroyed by another client while a frame is being drawn into
+// it: the rest of the frame names a window that the server no longer has,
+// and the server answers with errors about it. Those errors are the window
+// being gone, not a fault of the program: the loop reads on to the
+// DestroyNotify and ends through the close callback, and the process goes
+// on (Xlib's default handler would have ended it with status 1).
+TEST(ProzorDogadaja, UnistenjeUsredOkviraZavrsavaUredno)
+{
+    Sesija s;
+    ASSERT_NE(s.w, 0u);
+    ASSERT_TRUE(harness::cekaj_dok([&] { return s.zapis.okviri.load() > 0; }, dugi_rok));
+    s.zapis.unisti_u_okviru = true;
+    harness::pritisni(s.x, XK_r);
+    ASSERT_TRUE(s.zavrsi()) << "the loop hangs without its window";
+    EXPECT_TRUE(s.zapis.unisten.load()) << "no frame was drawn on 'r'";
+    EXPECT_EQ(s.zapis.zatvaranja.load(), 1) << "the close callback ends the loop once";
+    EXPECT_EQ(s.zapis.okviri_nakon_unistenja.load(), 0) << "frames begun after the destroy";
 }
 
 // The set-up leaves the context current on the entry thread; the loop
@@ -180,3 +251,12 @@ TEST(ProzorDogadaja, DretvaPetljeNaKrajuOtpustaKontekst)
 }
 
 }  // namespace
+
+extern "C" int XSync(Display *d, Bool odbaci)
+{
+    using Funkcija = int (*)(Display *, Bool);
+    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "XSync"));
+    if (d != nullptr && d == g_pracen_display.load())
+        g_sinkronizirano = true;
+    return prava(d, odbaci);
+}

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "harness.hpp"
@@ -12,6 +14,46 @@
 #include "primitivi/stozac.hpp"
 #include "primitivi/valjak.hpp"
 #include "prozor/prozor.hpp"
+
+// The draw calls of the meshes: this binary's glVertexPointer and
+// glDrawElements stand before the GL library's, log what they are given
+// while the log is on, and pass every call on.
+namespace {
+struct Poziv {
+    GLenum nacin;
+    GLsizei broj;
+    const void *vrhovi;
+    const void *indeksi;
+    bool operator==(const Poziv &) const = default;
+};
+void PrintTo(const Poziv &p, std::ostream *izlaz)
+{
+    *izlaz << "{mode 0x" << std::hex << p.nacin << std::dec << ", " << p.broj << " indices}";
+}
+bool g_biljezi = false;
+const void *g_vrhovi = nullptr;
+std::vector<Poziv> g_pozivi;
+template <class F>
+F pravi(const char *ime)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, ime));
+}
+}  // namespace
+
+extern "C" void glVertexPointer(GLint velicina, GLenum tip, GLsizei korak, const void *vrhovi)
+{
+    static const auto p = pravi<void (*)(GLint, GLenum, GLsizei, const void *)>("glVertexPointer");
+    g_vrhovi = vrhovi;
+    p(velicina, tip, korak, vrhovi);
+}
+
+extern "C" void glDrawElements(GLenum nacin, GLsizei broj, GLenum tip, const void *indeksi)
+{
+    static const auto p = pravi<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
+    if (g_biljezi)
+        g_pozivi.push_back({nacin, broj, g_vrhovi, indeksi});
+    p(nacin, broj, tip, indeksi);
+}
 
 namespace {
 
@@ -188,6 +230,64 @@ TEST_F(Crtanje, ZatvorenaTijelaSuSprijedaIzvana)
             EXPECT_FLOAT_EQ(prednje.dubina_sredista, cijelo.dubina_sredista);
         }
     }
+    valjak_oslobodi(valjak);
+    stozac_oslobodi(stozac);
+    kocka_oslobodi(kocka);
+}
+
+// Each piece of a mesh is drawn with one call, in the primitive that its
+// vertices are laid out for, from the record's own arrays: the caps and the
+// bases as triangle fans about their centre (drawn in another mode they
+// leave slivers of gaps about it), the cylinder's mantle and the sphere's
+// body as quad strips, the cone's mantle as a triangle strip, the cube's
+// faces as quads and a strip.
+TEST_F(Crtanje, SvakiDioJednimPozivomUSvomNacinu)
+{
+    kocka_t *kocka = kocka_inicijaliziraj(0.5f);
+    stozac_t *stozac = stozac_inicijaliziraj(5, 15, 15);
+    valjak_t *valjak = valjak_inicijaliziraj(1.5f, 2, 15);
+    kugla_t *casica = kugla_inicijaliziraj(2, 15, 15, 0.5f, 0);
+    kugla_t *kugla = kugla_inicijaliziraj(2, 10, 10, 1, 0);
+    struct Dijelovi {
+        const char *ime;
+        std::function<void()> crtaj;
+        std::vector<Poziv> pozivi;
+    };
+    const Dijelovi tijela[] = {
+        {"cylinder",
+         [&] { valjak_crtaj(valjak); },
+         {{GL_QUAD_STRIP, valjak->indeksi_plast_len, valjak->vrhovi_plast, valjak->indeksi_plast},
+          {GL_TRIANGLE_FAN, valjak->indeksi_baza_len, valjak->vrhovi_baza1, valjak->indeksi_baza},
+          {GL_TRIANGLE_FAN, valjak->indeksi_baza_len, valjak->vrhovi_baza2, valjak->indeksi_baza}}},
+        {"cone",
+         [&] { stozac_crtaj(stozac); },
+         {{GL_TRIANGLE_FAN, stozac->indeksi_baza_len, stozac->vrhovi_baza, stozac->indeksi_baza},
+          {GL_TRIANGLE_STRIP, stozac->indeksi_plast_len, stozac->vrhovi_plast,
+           stozac->indeksi_plast}}},
+        {"cup",
+         [&] { kugla_crtaj(casica); },
+         {{GL_QUAD_STRIP, casica->indeksi_sfera_len, casica->vrhovi_sfera, casica->indeksi_sfera},
+          {GL_TRIANGLE_FAN, casica->indeksi_hn_len, casica->vrhovi_hn, casica->indeksi_hn}}},
+        {"sphere",
+         [&] { kugla_crtaj(kugla); },
+         {{GL_TRIANGLE_FAN, kugla->indeksi_hv_len, kugla->vrhovi_hv, kugla->indeksi_hv},
+          {GL_QUAD_STRIP, kugla->indeksi_sfera_len, kugla->vrhovi_sfera, kugla->indeksi_sfera},
+          {GL_TRIANGLE_FAN, kugla->indeksi_hn_len, kugla->vrhovi_hn, kugla->indeksi_hn}}},
+        {"cube",
+         [&] { kocka_crtaj(kocka); },
+         {{GL_QUADS, kocka->indeksi_k_len, kocka->vrhovi_k, kocka->indeksi_k},
+          {GL_QUAD_STRIP, kocka->indeksi_p_len, kocka->vrhovi_p, kocka->indeksi_p}}},
+    };
+    for (const Dijelovi &t : tijela) {
+        SCOPED_TRACE(t.ime);
+        g_pozivi.clear();
+        g_biljezi = true;
+        t.crtaj();
+        g_biljezi = false;
+        EXPECT_EQ(g_pozivi, t.pozivi);
+    }
+    kugla_oslobodi(kugla);
+    kugla_oslobodi(casica);
     valjak_oslobodi(valjak);
     stozac_oslobodi(stozac);
     kocka_oslobodi(kocka);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
@@ -140,6 +141,36 @@ TEST_P(VjetromjerOslobadanje, SvakoTijeloTocnoJednomIRedom)
     prozor = nullptr;
 }
 
+// 'q' and the close request read on the same pass of the real loop: the
+// meshes are released once. Both are sent before the loop starts, so the
+// loop's first round trip brings both into its queue; the key is taken
+// first, and the close request behind it finds the loop already ended.
+TEST(VjetromjerPetlja, TipkaQIZatvaranjeUIstomProlazuOslobadajuJednom)
+{
+    prozor = prozor_inicijaliziraj(300, 300, "Oboje");
+    registriraj_callbackove(prozor);
+    zapocni_dnevnik();
+    izgradi_tijela();
+    zavrsi_dnevnik();
+    const std::vector<void *> alocirano = g_alocirano;
+    {
+        harness::Veza x;
+        harness::fokusiraj(x, prozor->window);
+        harness::pritisni(x, XK_q);
+        harness::posalji_zatvaranje(x, prozor->window);
+    }
+    zapocni_dnevnik();
+    prozor_pokreni_petlju(prozor);
+    zavrsi_dnevnik();
+    std::map<const void *, int> puta;
+    for (const void *o : g_oslobodeno)
+        ++puta[o];
+    for (const void *a : alocirano)
+        EXPECT_EQ(puta[a], 1) << "a mesh block released " << puta[a] << " times";
+    prozor_oslobodi(prozor);
+    prozor = nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje,
                          testing::Values(Kraj::TipkaQ, Kraj::Zatvaranje),
                          [](const testing::TestParamInfo<Kraj> &k) {
@@ -193,9 +224,9 @@ protected:
         prozor_oslobodi(prozor);
         prozor = nullptr;
     }
-    static harness::Slika nacrtaj(double kut)
+    static harness::Slika nacrtaj(double kut, const crtaci_t &crtaci = crtaci_tijela)
     {
-        nacrtaj_scenu(&crtaci_tijela, kut);
+        nacrtaj_scenu(&crtaci, kut);
         glFinish();
         harness::Slika s;
         s.sirina = 600;
@@ -338,6 +369,29 @@ TEST_P(RotorPoza, GlavinaKraciICaseNaSvojimMjestima)
     }
     EXPECT_EQ(bijelih, 0) << "pixels of the cups' white back faces";
     harness::spremi_ako_neuspjeh(s, "rotor");
+}
+
+// The mast and the hub shine white where the light is mirrored towards
+// the camera: their material and the light both have a white specular
+// term. Lit brown alone (the diffuse and the ambient terms) reaches at
+// most 73 + 10.2 in blue; a highlight adds white on top. The two are drawn
+// alone, so no other part of the scene can stand in for them.
+TEST_F(Rotor, JarbolIGlavinaImajuBijeliOdsjaj)
+{
+    const crtaci_t jarbol_i_glavina = {
+        [] {}, crtaci_tijela.jarbol, crtaci_tijela.glavina, [](int) {}, [](int) {},
+    };
+    const harness::Slika s = nacrtaj(0, jarbol_i_glavina);
+    int smedjih = 0, odsjaja = 0;
+    for (const std::uint32_t p : s.pikseli)
+        if (smedje(p)) {
+            ++smedjih;
+            if (harness::plava(p) > boje::smeda.b + boje::ambijent + 10)
+                ++odsjaja;
+        }
+    EXPECT_GT(smedjih, 1000) << "lit brown pixels of the mast and the hub";
+    EXPECT_GT(odsjaja, 200) << "pixels of the mast and the hub with a white highlight";
+    harness::spremi_ako_neuspjeh(s, "jarbol_i_glavina");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kutovi, RotorPoza,
