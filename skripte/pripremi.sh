@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a task needs, unless they are all there
-# already:
+# Makes sure that what a task needs is there:
 #   program   building and running the programs on a display;
 #   zaslon    the same on a machine without one (the virtual X server and
 #             what the screenshot tool is built from);
 #   testovi   building and running every test;
-# any further arguments are package names to add. Installing needs root:
-# as another user, sudo is asked for apt-get alone.
+# any further arguments are Debian package names to add (a tool each).
+#
+# On Debian and its derivatives (apt-get and dpkg-query there) the missing
+# packages are installed. Installing needs root: as another user, sudo is
+# asked for apt-get alone, and only when something is missing.
+#
+# Elsewhere nothing is installed and no password is asked for: the tools
+# are looked up on the PATH and the libraries with CMake's own modules (as
+# the build looks them up), and if anything is missing the script ends with
+# one message that names each missing piece.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 program=(
   g++ cmake make
@@ -29,7 +37,80 @@ case "$skup" in
   *) echo "usage: $0 program|zaslon|testovi [package...]" >&2; exit 2 ;;
 esac
 shift || true
-paketi+=("$@")
+dodatni=("$@")
+paketi+=("${dodatni[@]}")
+
+# ------------------------------------------------------------ without apt
+
+# The command by which a tool is found, for the Debian package names that
+# the scripts add; any other name is its own command.
+naredba_paketa() {
+  case "$1" in
+    imagemagick) echo convert ;;
+    *) echo "$1" ;;
+  esac
+}
+
+provjeri_bez_apta() {
+  local nedostaje=() n
+  imam() { command -v "$1" >/dev/null 2>&1; }
+
+  local prevodilac=""
+  for n in "${CXX:-}" c++ g++ clang++; do
+    if [ -n "$n" ] && imam "$n"; then prevodilac="$n"; break; fi
+  done
+  [ -n "$prevodilac" ] || nedostaje+=("a C++20 compiler (g++ or clang++)")
+  if ! imam cmake; then
+    nedostaje+=("CMake 3.20 or newer (cmake)")
+  fi
+  imam make || imam ninja || nedostaje+=("a build tool for CMake (make or ninja)")
+
+  if [ "$skup" != program ]; then
+    imam Xvfb || nedostaje+=("the virtual X server (Xvfb)")
+  fi
+  if [ "$skup" = testovi ]; then
+    imam valgrind || nedostaje+=("valgrind")
+    imam desktop-file-validate || nedostaje+=("desktop-file-validate (desktop-file-utils)")
+    imam man || nedostaje+=("man (man-db)")
+    imam nroff || nedostaje+=("nroff (groff)")
+  fi
+  for n in "${dodatni[@]}"; do
+    imam "$(naredba_paketa "$n")" || nedostaje+=("$(naredba_paketa "$n")")
+  done
+
+  # The libraries, through CMake's own modules; this needs the compiler and
+  # CMake found above.
+  if [ -n "$prevodilac" ] && imam cmake; then
+    local proba
+    proba="$(mktemp -d)"
+    if CXX="$prevodilac" cmake -S skripte/ovisnosti -B "$proba" -DVJ_SKUP="$skup" \
+         >"$proba/zapis.txt" 2>&1 && [ -f "$proba/nedostaje.txt" ]; then
+      local knjiznice=()
+      mapfile -t knjiznice <"$proba/nedostaje.txt"
+      for n in "${knjiznice[@]}"; do
+        [ -z "$n" ] || nedostaje+=("$n")
+      done
+    else
+      nedostaje+=("a working C++ compiler for CMake ($prevodilac; CMake said: $(grep -m1 -i error "$proba/zapis.txt" || true))")
+    fi
+    rm -rf "$proba"
+  fi
+
+  [ ${#nedostaje[@]} -eq 0 ] && return 0
+  {
+    echo "$0: this system has no apt-get, so nothing was installed; missing for '$skup':"
+    printf '  - %s\n' "${nedostaje[@]}"
+    echo "Install them with your system's package manager (README.md, 'On other distributions', names the packages), then run the command again."
+  } >&2
+  exit 1
+}
+
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+  provjeri_bez_apta
+  exit 0
+fi
+
+# ------------------------------------------------------------ with apt
 
 nedostaju=()
 for p in "${paketi[@]}"; do

@@ -3,7 +3,8 @@
 # fresh minimal Debian system, as a newcomer's machine would, and prints
 # each command's time and status.
 #
-#   sudo bash skripte/provjeri_u_chrootu.sh bookworm|trixie [folder]
+#   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]] \
+#       bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is
@@ -11,15 +12,42 @@
 # user's checkout, and the commands run there as root, with no display, so
 # the run command takes its headless path. Everything is removed at the
 # end unless a folder is given, in which the chroot is kept.
+#
+# --bez-apta stands for a system without Debian's package tools (a Fedora,
+# Arch or openSUSE machine with every dependency installed): the test
+# command's dependencies are installed with apt first, and then apt and
+# dpkg are taken off the PATH of the two commands (moved out of their
+# folders), so that the scripts must find everything without them.
+# --bez-paketa PKG (with --bez-apta) removes one of those packages again
+# before apt goes, for a system where that one dependency is missing: the
+# run command must then end at once with a message that names it.
+#
+# For sid, the release file of the archive that this machine reaches may be
+# past its validity date (archive snapshots are); apt is told to accept
+# that, for sid only (Acquire::Check-Valid-Until "false", which mmdebstrap
+# also writes into the new system's apt configuration).
 # Needs root (mounts and chroot) and the mmdebstrap package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bez_apta=0
+bez_paketa=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --bez-apta) bez_apta=1; shift ;;
+    --bez-paketa) bez_paketa="${2:-}"; shift 2 || shift ;;
+    *) break ;;
+  esac
+done
 izdanje="${1:-}"
+uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] bookworm|trixie|sid [folder]"
 case "$izdanje" in
-  bookworm | trixie) ;;
-  *) echo "usage: $0 bookworm|trixie [folder]" >&2; exit 2 ;;
+  bookworm | trixie | sid) ;;
+  *) echo "$uporaba" >&2; exit 2 ;;
 esac
+if [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; then
+  echo "$uporaba" >&2; exit 2
+fi
 [ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (mounts and chroot)" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || { echo "$0: install mmdebstrap first" >&2; exit 2; }
 
@@ -31,6 +59,8 @@ arhiva="$(
   } | grep -m1 -E '/debian/?$' || true
 )"
 [ -n "$arhiva" ] || { echo "$0: no Debian archive found in apt's sources" >&2; exit 2; }
+apt_opcije=()
+[ "$izdanje" = sid ] && apt_opcije=(--aptopt='Acquire::Check-Valid-Until "false"')
 
 korijen="${2:-}"
 zadrzi=1
@@ -50,8 +80,8 @@ trap pospremi EXIT
 
 echo "== $izdanje from $arhiva into $korijen"
 pocetak=$SECONDS
-mmdebstrap --quiet --variant=apt --include=ca-certificates,git "$izdanje" "$korijen" \
-  "deb $arhiva $izdanje main"
+mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include=ca-certificates,git "$izdanje" \
+  "$korijen" "deb $arhiva $izdanje main"
 echo "system made in $((SECONDS - pocetak)) s"
 
 for m in proc sys dev; do
@@ -65,15 +95,40 @@ cp /etc/resolv.conf "$korijen/etc/resolv.conf"
 # A user's checkout of what is committed on main.
 git clone --quiet --branch main "file://$PWD" "$korijen/root/vjetromjer"
 
+u_sustavu() {  # a command in the new system, as root, with a plain environment
+  chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 bash -c "cd /root/vjetromjer && $1"
+}
+
+if [ "$bez_apta" -eq 1 ]; then
+  echo "== $izdanje: the test command's dependencies, with apt"
+  u_sustavu "bash skripte/pripremi.sh testovi clang-tidy cppcheck clang-format"
+  if [ -n "$bez_paketa" ]; then
+    echo "== $izdanje: removing $bez_paketa"
+    u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get remove -y -q $bez_paketa >/dev/null"
+  fi
+  # apt and dpkg leave the PATH: moved into a folder that is not on it.
+  mkdir -p "$korijen/root/bez-apta"
+  for n in apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query; do
+    for mapa in usr/bin bin usr/sbin sbin; do
+      if [ -e "$korijen/$mapa/$n" ] && ! [ -L "$korijen/$mapa" ]; then
+        mv "$korijen/$mapa/$n" "$korijen/root/bez-apta/$n"
+      fi
+    done
+  done
+  echo "== $izdanje: apt and dpkg are off the PATH"
+fi
+
 ukupno=0
 pokreni() {  # the command, exactly as the README gives it
   local status=0 pocetak=$SECONDS
   echo "== $izdanje: $1"
-  chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 bash -c "cd /root/vjetromjer && $1" || status=$?
+  u_sustavu "$1" || status=$?
   echo "== $izdanje: '$1' ended with status $status after $((SECONDS - pocetak)) s"
   [ "$status" -eq 0 ] || ukupno=1
 }
 pokreni "bash skripte/pokreni.sh"
-pokreni "bash skripte/testovi.sh"
+# With a dependency missing, the run command's message is what is checked;
+# the test command would only say the same.
+[ -n "$bez_paketa" ] || pokreni "bash skripte/testovi.sh"
 exit "$ukupno"
