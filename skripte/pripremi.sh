@@ -26,7 +26,7 @@ zaslon=("${program[@]}" xvfb libxtst-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   googletest libgtest-dev libgmock-dev
-  valgrind desktop-file-utils man-db groff-base
+  valgrind desktop-file-utils man-db groff-base openbox
 )
 
 skup="${1:-testovi}"
@@ -73,6 +73,7 @@ provjeri_bez_apta() {
     imam desktop-file-validate || nedostaje+=("desktop-file-validate (desktop-file-utils)")
     imam man || nedostaje+=("man (man-db)")
     imam nroff || nedostaje+=("nroff (groff)")
+    imam openbox || nedostaje+=("the window manager of the close-button test (openbox)")
   fi
   for n in "${dodatni[@]}"; do
     imam "$(naredba_paketa "$n")" || nedostaje+=("$(naredba_paketa "$n")")

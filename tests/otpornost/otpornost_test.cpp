@@ -5,6 +5,7 @@
 
 #include "harness.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
@@ -12,6 +13,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,15 +42,46 @@ struct Program {
 };
 const Program programi[] = {{VJETROMJER, "Vjetromjer"}, {PRIKAZ_KVADRA, "Kvadar"}};
 
-class Otpornost : public testing::TestWithParam<Program> {};
+// A property of the root window that lists windows (format 32), as a
+// desktop reads the window manager's.
+std::vector<Window> prozori_korijena(Display *x, const char *svojstvo)
+{
+    Atom tip = 0;
+    int format = 0;
+    unsigned long broj = 0, preostalo = 0;
+    unsigned char *podaci = nullptr;
+    std::vector<Window> prozori;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, svojstvo, False), 0, 1024, False,
+                           XA_WINDOW, &tip, &format, &broj, &preostalo, &podaci) == Success &&
+        podaci != nullptr && tip == XA_WINDOW && format == 32) {
+        const auto *p = reinterpret_cast<const unsigned long *>(podaci);
+        prozori.assign(p, p + broj);
+    }
+    if (podaci != nullptr)
+        XFree(podaci);
+    return prozori;
+}
+
+class Otpornost : public testing::TestWithParam<Program> {
+protected:
+    // The program's window once it shows its first picture, with the input
+    // focus on it; 0 if it does not come.
+    Window prozor_sa_slikom(Display *x) const
+    {
+        const Window w = harness::nadji_prozor(x, GetParam().naslov);
+        if (w == 0)
+            return 0;
+        harness::fokusiraj(x, w);
+        return harness::cekaj_prvu_sliku(x, w) ? w : 0;
+    }
+};
 
 TEST_P(Otpornost, GumbZatvaranjaZavrsavaUredno)
 {
     harness::Proces program(GetParam().put);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     // A window manager asks to close a window only if the window lists
     // WM_DELETE_WINDOW in its WM_PROTOCOLS; otherwise its close button
     // kills the connection.
@@ -69,10 +104,8 @@ TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
 {
     harness::Proces program(GetParam().put);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    harness::fokusiraj(x, w);
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     const KeyCode q = XKeysymToKeycode(x, XK_q);
     XTestFakeKeyEvent(x, q, True, CurrentTime);
     XTestFakeKeyEvent(x, q, False, CurrentTime);
@@ -87,17 +120,15 @@ TEST_P(Otpornost, TipkaQIZatvaranjeZajedno)
 // that carries WM_DELETE_WINDOW as its datum. None of them ends the
 // program. Whether the program has read them is seen from what it draws
 // afterwards: the viewer draws on an 'r' sent behind them; the anemometer
-// reads every queued event on each pass, and of the frames it presents
-// after they were sent, the second comes from a pass that began after they
-// had arrived.
+// reads every queued event on each pass, and of the pictures it shows after
+// they were sent, the second new one comes from a pass that began after
+// they had arrived.
 TEST_P(Otpornost, DrugePorukeNeZavrsavaju)
 {
     harness::Proces program(GetParam().put);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    harness::fokusiraj(x, w);
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     const Atom protokoli = XInternAtom(x, "WM_PROTOCOLS", False);
     const Atom zatvaranje = XInternAtom(x, "WM_DELETE_WINDOW", False);
     const std::pair<Atom, Atom> poruke[] = {
@@ -121,14 +152,34 @@ TEST_P(Otpornost, DrugePorukeNeZavrsavaju)
     // errors of watching a window that is gone are ignored meanwhile, and
     // the check below tells what happened.
     const XErrorHandler prethodni = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    const bool kvadar = std::string(GetParam().naslov) == "Kvadar";
     bool dalje = false;  // the program has gone on past the messages
-    for (int okvir = 0; okvir < (kvadar ? 1 : 2) && !program.cekaj_kraj(0ms); ++okvir) {
+    if (std::string(GetParam().naslov) == "Kvadar") {
         harness::CuvarCrtanja cuvar(x, w);
-        if (kvadar)
-            harness::pritisni(x, XK_r);
+        harness::pritisni(x, XK_r);
         dalje =
             harness::cekaj_dok([&] { return program.cekaj_kraj(0ms) || cuvar.crtano(); }, dugi_rok);
+    } else {
+        auto slika = [&] {
+            try {
+                return harness::snimi(x, w);
+            } catch (const std::exception &) {  // the window is gone
+                return harness::Slika{};
+            }
+        };
+        harness::Slika prije = slika();
+        dalje = true;
+        for (int promjena = 0; promjena < 2; ++promjena)
+            dalje = harness::cekaj_dok(
+                        [&] {
+                            if (program.cekaj_kraj(0ms))
+                                return true;
+                            harness::Slika sada = slika();
+                            const bool druga = !(sada == prije);
+                            prije = std::move(sada);
+                            return druga;
+                        },
+                        dugi_rok) &&
+                    dalje;
     }
     XSync(x, False);
     XSetErrorHandler(prethodni);
@@ -149,18 +200,78 @@ TEST_P(Otpornost, BezStandardneGreskeOpisnik2JeNull)
 {
     harness::Proces program(GetParam().put, {}, {}, harness::Izlazi::greska_zatvorena);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     const std::string put = "/proc/" + std::to_string(program.pid()) + "/fd/2";
     std::array<char, 256> cilj{};
     const ssize_t n = readlink(put.c_str(), cilj.data(), cilj.size() - 1);
     ASSERT_GT(n, 0) << "descriptor 2 is not open";
     EXPECT_EQ(std::string(cilj.data(), static_cast<std::size_t>(n)), "/dev/null");
-    harness::fokusiraj(x, w);
     harness::pritisni(x, XK_q);
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+}
+
+// The close button as a user meets it: a taskbar or pager asks the window
+// manager to close the window (_NET_CLOSE_WINDOW on the root window), and
+// the manager, a real one here, either asks the program (WM_DELETE_WINDOW,
+// when the window lists it in WM_PROTOCOLS) or kills its connection. The
+// program must be asked, and end with status 0 and nothing on stderr.
+TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
+{
+    harness::VirtualniServer server;
+    // The manager keeps a log in its cache folder: a temporary one here,
+    // removed with the test.
+    std::string predlozak =
+        (std::filesystem::temp_directory_path() / "vjetromjer-wm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(predlozak.data()), nullptr);
+    const struct Pospremi {
+        std::string mapa;
+        ~Pospremi() { std::filesystem::remove_all(mapa); }
+    } pospremi{predlozak};
+    harness::Proces upravitelj(
+        OPENBOX, {"--sm-disable"},
+        {"DISPLAY=" + server.ime(), "XDG_CACHE_HOME=" + predlozak, "XDG_CONFIG_HOME=" + predlozak},
+        harness::Izlazi::greska_i_izlaz);
+    harness::Veza x(server.ime().c_str());
+    // The manager is up once it has named its check window on the root
+    // window; the program starts then, as it does in a running session.
+    ASSERT_TRUE(harness::cekaj_dok(
+        [&] { return !prozori_korijena(x, "_NET_SUPPORTING_WM_CHECK").empty(); }, dugi_rok))
+        << "the window manager does not start: " << upravitelj.standardna_greska();
+    harness::Proces program(GetParam().put, {}, {"DISPLAY=" + server.ime()});
+    // The windows that the manager manages, as a desktop reads them.
+    Window w = 0;
+    harness::cekaj_dok(
+        [&] {
+            for (const Window k : prozori_korijena(x, "_NET_CLIENT_LIST")) {
+                char *ime = nullptr;
+                if (XFetchName(x, k, &ime) != 0 && ime != nullptr) {
+                    if (std::string(ime) == GetParam().naslov)
+                        w = k;
+                    XFree(ime);
+                }
+            }
+            return w != 0;
+        },
+        dugi_rok);
+    ASSERT_NE(w, 0u) << "the window manager does not manage the window; it said: "
+                     << upravitelj.standardna_greska();
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // from a pager or taskbar, that is on the user's behalf
+    XSendEvent(x, DefaultRootWindow(x.d()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(x, False);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the close button does not end the program";
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+    EXPECT_EQ(program.standardna_greska(), "");
 }
 
 TEST_P(Otpornost, NepostojeciZaslon)
@@ -222,10 +333,8 @@ TEST_P(Otpornost, QZavrsavaIBezXkba)
 {
     harness::Proces program(GetParam().put, {}, {"XKB_DISABLE=1"});
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, GetParam().naslov);
+    const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    harness::fokusiraj(x, w);
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     harness::pritisni(x, XK_q);
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "'q' does not end the program without XKB";
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();

@@ -72,6 +72,71 @@ void zavrsi_dnevnik() { g_biljezi = false; }
 
 bool petlja_radi(prozor_t *p) { return std::atomic_ref<unsigned char>(p->petlja_radi).load() == 1; }
 
+// The solids of the scene at their sizes: each one's extent in its own
+// modelling frame (the axis along z, the base at z = 0), over all its
+// vertex arrays. The picture tests see only parts of them; a mast or a hub
+// of another size would hide behind the rotor or the hub there.
+TEST(VjetromjerTijela, SvakoTijeloSvojeVelicine)
+{
+    izgradi_tijela();
+    struct Niz {
+        const float *vrhovi;
+        int broj;  // floats
+    };
+    struct Tijelo {
+        const char *ime;
+        std::vector<Niz> nizovi;
+        double polumjer;  // the largest distance from the z axis
+        double z_od, z_do;
+    };
+    auto valjak = [](const valjak_t *v) {
+        return std::vector<Niz>{{v->vrhovi_plast, v->vrhovi_plast_len},
+                                {v->vrhovi_baza1, v->vrhovi_baza1_len},
+                                {v->vrhovi_baza2, v->vrhovi_baza2_len}};
+    };
+    auto casica = [](const kugla_t *k) {
+        return std::vector<Niz>{{k->vrhovi_sfera, k->vrhovi_sfera_len},
+                                {k->vrhovi_hn, k->vrhovi_hn_len}};
+    };
+    const Tijelo tijela[] = {
+        {"light cube",
+         {{kocka_svijetlo->vrhovi_k, kocka_svijetlo->vrhovi_k_len},
+          {kocka_svijetlo->vrhovi_p, kocka_svijetlo->vrhovi_p_len}},
+         0.5 * std::sqrt(2.0),
+         0,
+         0.5},
+        {"mast",
+         {{centralni_stozac->vrhovi_baza, centralni_stozac->vrhovi_baza_len},
+          {centralni_stozac->vrhovi_plast, centralni_stozac->vrhovi_plast_len}},
+         5,
+         0,
+         15},
+        {"hub", valjak(valjak1), 1.5, 0, 2},
+        {"arm 1", valjak(valjak2), 0.5, 0, 10},
+        {"arm 2", valjak(valjak3), 0.5, 0, 10},
+        {"arm 3", valjak(valjak4), 0.5, 0, 10},
+        // The cup is the half of a sphere of radius 2 above its centre.
+        {"cup 1", casica(kugla1), 2, 0, 2},
+        {"cup 2", casica(kugla2), 2, 0, 2},
+        {"cup 3", casica(kugla3), 2, 0, 2},
+    };
+    for (const Tijelo &t : tijela) {
+        SCOPED_TRACE(t.ime);
+        double polumjer = 0, z_od = 1e9, z_do = -1e9;
+        for (const Niz &n : t.nizovi)
+            for (int i = 0; i + 2 < n.broj; i += 3) {
+                polumjer = std::max(polumjer, std::hypot(static_cast<double>(n.vrhovi[i]),
+                                                         static_cast<double>(n.vrhovi[i + 1])));
+                z_od = std::min(z_od, static_cast<double>(n.vrhovi[i + 2]));
+                z_do = std::max(z_do, static_cast<double>(n.vrhovi[i + 2]));
+            }
+        EXPECT_NEAR(polumjer, t.polumjer, 1e-4);
+        EXPECT_NEAR(z_od, t.z_od, 1e-4);
+        EXPECT_NEAR(z_do, t.z_do, 1e-4);
+    }
+    oslobodi_tijela();
+}
+
 // The rotor turns 2 degrees a tick, so its speed is the timer's period.
 TEST(VjetromjerCallbackovi, TimerOd25Ms)
 {
