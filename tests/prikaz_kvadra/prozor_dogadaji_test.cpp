@@ -157,16 +157,10 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
     const char *prijasnji = std::getenv("DISPLAY");
     const std::string vrati = prijasnji != nullptr ? prijasnji : "";
     setenv("DISPLAY", server.ime().c_str(), 1);
-    struct Poslije {
-        pid_t server;
+    const struct Poslije {
         std::string zaslon;
-        ~Poslije()
-        {
-            g_pracen_display = nullptr;
-            kill(server, SIGCONT);
-            setenv("DISPLAY", zaslon.c_str(), 1);
-        }
-    } poslije{server.pid(), vrati};
+        ~Poslije() { setenv("DISPLAY", zaslon.c_str(), 1); }
+    } poslije{vrati};
 
     Sesija s;
     ASSERT_NE(s.w, 0u);
@@ -187,15 +181,25 @@ TEST(ProzorDogadaja, UnistenProzorSRedomCrtanjaViseSeNeCrta)
     s.zapis.unisten = true;
 
     ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
-    g_sinkronizirano = false;
-    g_pracen_display = s.zapis.p.load()->display;
-    s.zapis.pusti = true;
-    EXPECT_TRUE(harness::cekaj_dok(
-        [&] { return g_sinkronizirano.load() || s.zapis.okviri_nakon_unistenja.load() > 0; },
-        dugi_rok))
-        << "the loop neither drew nor made a round trip";
-    g_pracen_display = nullptr;
-    ASSERT_EQ(kill(server.pid(), SIGCONT), 0);
+    {
+        // The server goes on at the end of this block, also when a check
+        // fails, before the session is ended.
+        const struct Nastavi {
+            pid_t server;
+            ~Nastavi()
+            {
+                g_pracen_display = nullptr;
+                kill(server, SIGCONT);
+            }
+        } nastavi{server.pid()};
+        g_sinkronizirano = false;
+        g_pracen_display = s.zapis.p.load()->display;
+        s.zapis.pusti = true;
+        EXPECT_TRUE(harness::cekaj_dok(
+            [&] { return g_sinkronizirano.load() || s.zapis.okviri_nakon_unistenja.load() > 0; },
+            dugi_rok))
+            << "the loop neither drew nor made a round trip";
+    }
 
     ASSERT_TRUE(s.zavrsi()) << "the loop hangs without its window";
     EXPECT_EQ(s.zapis.zatvaranja.load(), 1) << "the close callback ends the loop once";
