@@ -99,7 +99,13 @@ provjeri_bez_apta() {
 
   [ ${#nedostaje[@]} -eq 0 ] && return 0
   {
-    echo "$0: this system has no apt-get, so nothing was installed; missing for '$skup':"
+    local zadaca
+    case "$skup" in
+      program) zadaca="building and running the programs" ;;
+      zaslon) zadaca="building the programs and running them on a virtual X server" ;;
+      testovi) zadaca="building and running the tests" ;;
+    esac
+    echo "$0: this system has no apt-get, so nothing was installed; missing for $zadaca:"
     printf '  - %s\n' "${nedostaje[@]}"
     echo "Install them with your system's package manager (README.md, 'On other distributions', names the packages), then run the command again."
   } >&2
