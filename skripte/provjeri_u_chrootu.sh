@@ -48,6 +48,11 @@ esac
 if [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; then
   echo "$uporaba" >&2; exit 2
 fi
+# The name goes into a command in the new system: only a Debian package
+# name is taken.
+if [ -n "$bez_paketa" ] && ! [[ "$bez_paketa" =~ ^[a-z0-9][a-z0-9+.-]+$ ]]; then
+  echo "$0: '$bez_paketa' is not a Debian package name" >&2; exit 2
+fi
 [ "$(id -u)" -eq 0 ] || { echo "$0: run it as root (mounts and chroot)" >&2; exit 2; }
 command -v mmdebstrap >/dev/null || { echo "$0: install mmdebstrap first" >&2; exit 2; }
 
