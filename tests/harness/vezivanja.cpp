@@ -1,6 +1,6 @@
 #include "vezivanja.hpp"
 
-#include <dlfcn.h>
+#include "izvorna.hpp"
 
 #include <mutex>
 
@@ -11,8 +11,7 @@ std::vector<harness::Vezivanje> g_vezivanja;
 
 extern "C" Bool glXMakeCurrent(Display *d, GLXDrawable w, GLXContext k)
 {
-    using Funkcija = Bool (*)(Display *, GLXDrawable, GLXContext);
-    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXMakeCurrent"));
+    static const auto prava = harness::izvorna(&glXMakeCurrent, "glXMakeCurrent");
     {
         std::lock_guard l(g_m);
         g_vezivanja.push_back({std::this_thread::get_id(), k});

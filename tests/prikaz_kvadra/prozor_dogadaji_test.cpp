@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "harness.hpp"
+#include "izvorna.hpp"
 #include "prikaz_kvadra/prozor.hpp"
 #include "vezivanja.hpp"
 
 #include <GL/gl.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 #include <signal.h>
 
 #include <atomic>
@@ -258,8 +258,7 @@ TEST(ProzorDogadaja, DretvaPetljeNaKrajuOtpustaKontekst)
 
 extern "C" int XSync(Display *d, Bool odbaci)
 {
-    using Funkcija = int (*)(Display *, Bool);
-    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "XSync"));
+    static const auto prava = harness::izvorna(&XSync, "XSync");
     if (d != nullptr && d == g_pracen_display.load())
         g_sinkronizirano = true;
     return prava(d, odbaci);

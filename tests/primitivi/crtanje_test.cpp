@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 
 #include <functional>
 #include <ostream>
 #include <vector>
 
 #include "harness.hpp"
+#include "izvorna.hpp"
 #include "primitivi/kocka.hpp"
 #include "primitivi/kugla.hpp"
 #include "primitivi/stozac.hpp"
@@ -33,23 +33,18 @@ void PrintTo(const Poziv &p, std::ostream *izlaz)
 bool g_biljezi = false;
 const void *g_vrhovi = nullptr;
 std::vector<Poziv> g_pozivi;
-template <class F>
-F pravi(const char *ime)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, ime));
-}
 }  // namespace
 
 extern "C" void glVertexPointer(GLint velicina, GLenum tip, GLsizei korak, const void *vrhovi)
 {
-    static const auto p = pravi<void (*)(GLint, GLenum, GLsizei, const void *)>("glVertexPointer");
+    static const auto p = harness::izvorna(&glVertexPointer, "glVertexPointer");
     g_vrhovi = vrhovi;
     p(velicina, tip, korak, vrhovi);
 }
 
 extern "C" void glDrawElements(GLenum nacin, GLsizei broj, GLenum tip, const void *indeksi)
 {
-    static const auto p = pravi<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
+    static const auto p = harness::izvorna(&glDrawElements, "glDrawElements");
     if (g_biljezi)
         g_pozivi.push_back({nacin, broj, g_vrhovi, indeksi});
     p(nacin, broj, tip, indeksi);

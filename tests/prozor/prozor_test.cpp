@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "izvorna.hpp"
 #include "kvar_alokacije.hpp"
 #include "vezivanja.hpp"
 
@@ -35,8 +35,7 @@ std::atomic<int> g_zamjene{0};
 }
 extern "C" void glXSwapBuffers(Display *d, GLXDrawable w)
 {
-    using Funkcija = void (*)(Display *, GLXDrawable);
-    static const auto prava = reinterpret_cast<Funkcija>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    static const auto prava = harness::izvorna(&glXSwapBuffers, "glXSwapBuffers");
     g_zamjene.fetch_add(1);
     prava(d, w);
 }
