@@ -34,13 +34,29 @@ cmake --build build -j"$(nproc)" --target "$program" snimka >/dev/null
 # Headless: a private Xvfb, stopped on every way out of this script.
 source skripte/virtualni_zaslon.sh
 
-mkdir -p build/snimke
-slika="build/snimke/$program.png"
+# The picture goes to build/snimke/, named by its absolute path so that
+# every message about it says where it was to be.
+slika="$(pwd)/build/snimke/$program.png"
+if ! mkdir -p "$(dirname "$slika")" 2>/dev/null; then
+  echo "$0: cannot make the folder $(dirname "$slika") for the screenshot;" \
+    "remove what is in its way, then run the command again." >&2
+  exit 1
+fi
 "build/$program" &
 pid=$!
-build/tests/harness/snimka "$naslov" "$slika" 2
+# The screenshot tool presses 'q' in the window once it is done, also when
+# it could not save the picture; a program that it never found is ended here.
+snimka_status=0
+build/tests/harness/snimka "$naslov" "$slika" 2 || snimka_status=$?
+if [ "$snimka_status" -ne 0 ]; then
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$0: no screenshot was saved as $slika (the reason is above); make sure its" \
+    "folder is writable and has free space, then run the command again." >&2
+  exit 1
+fi
 status=0
 wait "$pid" || status=$?
 echo "$program ran on a virtual X server ($DISPLAY) and ended with status $status."
-echo "Screenshot of its window: $(pwd)/$slika"
+echo "Screenshot of its window: $slika"
 exit "$status"

@@ -1,10 +1,20 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a private virtual X server when there is
 # no display: starts Xvfb on a display number that it picks itself, exports
 # DISPLAY, and stops the server on every way out of the sourcing script,
-# after running the command in $pospremi (if the script set one).
+# after calling the script's own function pospremi (if it has one).
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "$0: the virtual X server (Xvfb) is not installed; install it (Debian: xvfb)," \
+    "then run the command again." >&2
+  exit 1
+fi
 exec {vz_fd}<> <(:)
 Xvfb -displayfd "$vz_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 vz_pid=$!
-trap 'eval "${pospremi:-true}"; kill "$vz_pid" 2>/dev/null; wait "$vz_pid" 2>/dev/null || true' EXIT
-read -r -t 20 vz_broj <&"$vz_fd"
+trap '! declare -F pospremi >/dev/null || pospremi; kill "$vz_pid" 2>/dev/null; wait "$vz_pid" 2>/dev/null || true' EXIT
+if ! read -r -t 20 vz_broj <&"$vz_fd"; then
+  echo "$0: the virtual X server (Xvfb) did not start within 20 s; try 'Xvfb :99' by" \
+    "hand to see why, then run the command again." >&2
+  exit 1
+fi
 export DISPLAY=":$vz_broj"

@@ -4,7 +4,9 @@
 // (default 2) and saves its pixels as OUT.png. With FRAMES > 1 it saves
 // FRAMES pictures INTERVAL_MS apart as OUT-000.png, OUT-001.png, ..., and
 // with KEY (a key symbol name, such as "r") presses that key before every
-// picture after the first. Then it presses 'q' in the window.
+// picture after the first. Then it presses 'q' in the window, also when a
+// picture could not be saved; it then names the file and the reason, and
+// ends with status 1.
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -40,7 +42,11 @@ int main(int argc, char **argv)
         std::this_thread::sleep_for(std::chrono::duration<double>(sekunde));
         const std::string izlaz = argv[2];
         const std::string osnova = izlaz.substr(0, izlaz.rfind(".png"));
-        for (int i = 0; i < okviri; ++i) {
+        // A picture that cannot be saved ends the series, but the program
+        // is still told to quit, so that whoever started it is not left
+        // waiting for it.
+        std::string greska;
+        for (int i = 0; i < okviri && greska.empty(); ++i) {
             if (i > 0) {
                 if (tipka != NoSymbol)
                     harness::pritisni(x, tipka);
@@ -48,10 +54,18 @@ int main(int argc, char **argv)
             }
             char broj[16];
             std::snprintf(broj, sizeof broj, "-%03d.png", i);
-            harness::spremi_png(harness::snimi(x, w), okviri > 1 ? osnova + broj : izlaz);
+            try {
+                harness::spremi_png(harness::snimi(x, w), okviri > 1 ? osnova + broj : izlaz);
+            } catch (const std::runtime_error &e) {
+                greska = e.what();
+            }
         }
         harness::fokusiraj(x, w);
         harness::pritisni(x, XK_q);
+        if (!greska.empty()) {
+            std::fprintf(stderr, "%s\n", greska.c_str());
+            return 1;
+        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

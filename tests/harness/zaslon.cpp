@@ -3,10 +3,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <png.h>
 
 #include <algorithm>
-#include <array>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -117,88 +116,44 @@ Slika snimi(Display *d, Window w)
 
 // ---------------------------------------------------------------- PNG
 
-namespace {
-
-std::uint32_t crc32(const unsigned char *p, std::size_t n, std::uint32_t crc = 0)
-{
-    static const auto tablica = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i)
-        crc = tablica[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-    return ~crc;
-}
-
-void dodaj32(std::vector<unsigned char> &v, std::uint32_t x)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(static_cast<unsigned char>(x >> s));
-}
-
-void dodaj_komad(std::vector<unsigned char> &png, const char *tip,
-                 const std::vector<unsigned char> &podaci)
-{
-    dodaj32(png, static_cast<std::uint32_t>(podaci.size()));
-    std::vector<unsigned char> tijelo(tip, tip + 4);
-    tijelo.insert(tijelo.end(), podaci.begin(), podaci.end());
-    png.insert(png.end(), tijelo.begin(), tijelo.end());
-    dodaj32(png, crc32(tijelo.data(), tijelo.size()));
-}
-
-}  // namespace
-
+// libpng's simplified interface: it compresses, checks every write, and
+// on a failed write (a full disk, say) removes the partial file and says why.
 void spremi_png(const Slika &slika, const std::string &putanja)
 {
-    // Filter byte 0 before each row, then the rows as stored (uncompressed)
-    // deflate blocks inside a zlib stream.
-    std::vector<unsigned char> sirovo;
-    for (int y = 0; y < slika.visina; ++y) {
-        sirovo.push_back(0);
-        for (int x = 0; x < slika.sirina; ++x) {
-            const std::uint32_t p = slika.u(x, y);
-            sirovo.push_back(static_cast<unsigned char>(p >> 16));
-            sirovo.push_back(static_cast<unsigned char>(p >> 8));
-            sirovo.push_back(static_cast<unsigned char>(p));
-        }
+    std::vector<unsigned char> rgb;
+    rgb.reserve(slika.pikseli.size() * 3);
+    for (const std::uint32_t p : slika.pikseli) {
+        rgb.push_back(static_cast<unsigned char>(p >> 16));
+        rgb.push_back(static_cast<unsigned char>(p >> 8));
+        rgb.push_back(static_cast<unsigned char>(p));
     }
-    std::vector<unsigned char> z{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, sirovo.size() - pos);
-        z.push_back(pos + n == sirovo.size() ? 1 : 0);
-        z.push_back(static_cast<unsigned char>(n));
-        z.push_back(static_cast<unsigned char>(n >> 8));
-        z.push_back(static_cast<unsigned char>(~n));
-        z.push_back(static_cast<unsigned char>(~n >> 8));
-        z.insert(z.end(), sirovo.begin() + static_cast<long>(pos),
-                 sirovo.begin() + static_cast<long>(pos + n));
-        pos += n;
-    } while (pos < sirovo.size());
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : sirovo) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    dodaj32(z, (b << 16) | a);
+    png_image slika_png{};
+    slika_png.version = PNG_IMAGE_VERSION;
+    slika_png.width = static_cast<png_uint_32>(slika.sirina);
+    slika_png.height = static_cast<png_uint_32>(slika.visina);
+    slika_png.format = PNG_FORMAT_RGB;
+    if (png_image_write_to_file(&slika_png, putanja.c_str(), 0, rgb.data(), 0, nullptr) == 0)
+        throw std::runtime_error("cannot save " + putanja + ": " + slika_png.message);
+}
 
-    std::vector<unsigned char> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<unsigned char> ihdr;
-    dodaj32(ihdr, static_cast<std::uint32_t>(slika.sirina));
-    dodaj32(ihdr, static_cast<std::uint32_t>(slika.visina));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    dodaj_komad(png, "IHDR", ihdr);
-    dodaj_komad(png, "IDAT", z);
-    dodaj_komad(png, "IEND", {});
-    std::ofstream(putanja, std::ios::binary)
-        .write(reinterpret_cast<const char *>(png.data()), static_cast<long>(png.size()));
+Slika ucitaj_png(const std::string &putanja)
+{
+    png_image slika_png{};
+    slika_png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&slika_png, putanja.c_str()) == 0)
+        throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
+    slika_png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(slika_png));
+    if (png_image_finish_read(&slika_png, nullptr, rgb.data(), 0, nullptr) == 0)
+        throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
+    Slika s;
+    s.sirina = static_cast<int>(slika_png.width);
+    s.visina = static_cast<int>(slika_png.height);
+    s.pikseli.resize(rgb.size() / 3);
+    for (std::size_t i = 0; i < s.pikseli.size(); ++i)
+        s.pikseli[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
+                       static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return s;
 }
 
 }  // namespace harness

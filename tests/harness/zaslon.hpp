@@ -72,6 +72,10 @@ int pokriveno(const Slika &slika);
 
 // The window's current pixels (XGetImage).
 Slika snimi(Display *d, Window w);
-// Writes the picture as a PNG file.
+// Writes the picture as a compressed PNG file; throws std::runtime_error,
+// naming the path and the reason, if it cannot be written whole.
 void spremi_png(const Slika &slika, const std::string &putanja);
+// Reads a PNG file as an RGB picture; throws std::runtime_error if it is
+// not a PNG file that can be read whole.
+Slika ucitaj_png(const std::string &putanja);
 }  // namespace harness
