@@ -16,7 +16,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVJ_S
 cmake --build build -j"$(nproc)" --target vjetromjer prikaz_kvadra snimka >/dev/null
 
 privremeno="$(mktemp -d)"
-pospremi='rm -rf "$privremeno"'
+pospremi() { rm -rf "$privremeno"; }
 source skripte/virtualni_zaslon.sh
 
 # program, window title, frames, milliseconds between frames, GIF delay in

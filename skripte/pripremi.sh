@@ -22,11 +22,12 @@ program=(
   libx11-dev libgl-dev libglu1-mesa-dev
   libgl1-mesa-dri libglx-mesa0
 )
-zaslon=("${program[@]}" xvfb libxtst-dev)
+zaslon=("${program[@]}" xvfb libxtst-dev libpng-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox
+  clang-tidy clang-format cppcheck shellcheck
 )
 
 skup="${1:-testovi}"
@@ -63,7 +64,10 @@ provjeri_bez_apta() {
   if ! imam cmake; then
     nedostaje+=("CMake 3.20 or newer (cmake)")
   fi
-  imam make || imam ninja || nedostaje+=("a build tool for CMake (make or ninja)")
+  local generator=()
+  if ! imam make; then
+    if imam ninja; then generator=(-G Ninja); else nedostaje+=("a build tool for CMake (make or ninja)"); fi
+  fi
 
   if [ "$skup" != program ]; then
     imam Xvfb || nedostaje+=("the virtual X server (Xvfb)")
@@ -74,17 +78,20 @@ provjeri_bez_apta() {
     imam man || nedostaje+=("man (man-db)")
     imam nroff || nedostaje+=("nroff (groff)")
     imam openbox || nedostaje+=("the window manager of the close-button test (openbox)")
+    for n in clang-tidy clang-format cppcheck shellcheck; do
+      imam "$n" || nedostaje+=("$n")
+    done
   fi
   for n in "${dodatni[@]}"; do
     imam "$(naredba_paketa "$n")" || nedostaje+=("$(naredba_paketa "$n")")
   done
 
-  # The libraries, through CMake's own modules; this needs the compiler and
-  # CMake found above.
-  if [ -n "$prevodilac" ] && imam cmake; then
+  # The libraries, through CMake's own modules; this needs the compiler,
+  # CMake and the build tool found above.
+  if [ -n "$prevodilac" ] && imam cmake && { imam make || imam ninja; }; then
     local proba
     proba="$(mktemp -d)"
-    if CXX="$prevodilac" cmake -S skripte/ovisnosti -B "$proba" -DVJ_SKUP="$skup" \
+    if CXX="$prevodilac" cmake "${generator[@]}" -S skripte/ovisnosti -B "$proba" -DVJ_SKUP="$skup" \
          >"$proba/zapis.txt" 2>&1 && [ -f "$proba/nedostaje.txt" ]; then
       local knjiznice=()
       mapfile -t knjiznice <"$proba/nedostaje.txt"

@@ -74,6 +74,7 @@ if [ -z "$korijen" ]; then
   zadrzi=0
 fi
 montirano=()
+# shellcheck disable=SC2317  # called by the EXIT trap
 pospremi() {
   local i
   for ((i = ${#montirano[@]} - 1; i >= 0; i--)); do
@@ -107,7 +108,7 @@ u_sustavu() {  # a command in the new system, as root, with a plain environment
 
 if [ "$bez_apta" -eq 1 ]; then
   echo "== $izdanje: the test command's dependencies, with apt"
-  u_sustavu "bash skripte/pripremi.sh testovi clang-tidy cppcheck clang-format"
+  u_sustavu "bash skripte/pripremi.sh testovi"
   if [ -n "$bez_paketa" ]; then
     echo "== $izdanje: removing $bez_paketa"
     u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get remove -y -q $bez_paketa >/dev/null"

@@ -7,8 +7,9 @@
 #   asan      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
 #             leaks included;
 #   tsan      every test under ThreadSanitizer;
-#   staticke  clang-tidy and cppcheck over the project's sources, and
-#             clang-format over every C++ file.
+#   staticke  clang-tidy and cppcheck over the project's sources,
+#             clang-format over every C++ file, and ShellCheck over every
+#             shell script.
 # Every stage runs even when one before it fails; a summary line per stage
 # closes the run, and the status is a failure if any stage failed.
 #
@@ -34,7 +35,7 @@ for f in "${faze[@]}"; do
 done
 for m in build build-paket build-asan build-tsan; do provjeri_mapu_gradnje "$m"; done
 
-bash skripte/pripremi.sh testovi clang-tidy cppcheck clang-format || exit 1
+bash skripte/pripremi.sh testovi || exit 1
 jezgre="$(nproc)"
 
 testovi_gradnje() (  # build directory, sanitizer
@@ -90,6 +91,7 @@ staticke() (
   # the set-up allocates them zero-filled (alociraj) and fills them, so the
   # "member has no initializer" finding of newer cppcheck releases
   # (uninitMemberVarNoCtor) does not apply to them.
+  # shellcheck disable=SC2054  # the commas belong to cppcheck's --enable list
   cppcheck_opcije=(--enable=warning,performance,portability,style --error-exitcode=1
     --inline-suppr --std=c++20 --quiet -I.
     --suppress=uninitMemberVarNoCtor:prozor/prozor.hpp
@@ -98,6 +100,9 @@ staticke() (
   cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
   find osnova prozor primitivi vjetromjer prikaz_kvadra tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
+  # Every shell script, with the files that the scripts source.
+  find skripte tests .ci -type f \( -name '*.sh' -o -path .ci/run \) -print0 |
+    xargs -0 shellcheck -x
   echo "static checks: no findings"
 )
 

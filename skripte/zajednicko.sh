@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: checks shared by them.
 
 # A build folder that this user cannot write (left by a run as root, say)
