@@ -256,6 +256,28 @@ void spremi_ako_neuspjeh(const Slika &slika, const std::string &ime)
 }  // namespace harness
 
 namespace harness {
+PrivremenaMapa::PrivremenaMapa()
+{
+    std::string predlozak = (std::filesystem::temp_directory_path() / "vjetromjer-XXXXXX").string();
+    if (mkdtemp(predlozak.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    put = predlozak;
+}
+
+PrivremenaMapa::~PrivremenaMapa()
+{
+    std::error_code greska;
+    std::filesystem::remove_all(put, greska);
+}
+
+std::string procitaj(const std::filesystem::path &put)
+{
+    std::ifstream f(put, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
 long cpu_vrijeme(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,6 +100,19 @@ fatalna_poruka(const std::string &datoteka, const std::string &potpis, const std
         testing::HasSubstr(" " + datoteka + ":"),
         testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
 }
+}  // namespace harness
+
+namespace harness {
+// A temporary directory, removed with everything in it.
+struct PrivremenaMapa {
+    std::filesystem::path put;
+    PrivremenaMapa();
+    ~PrivremenaMapa();
+    PrivremenaMapa(const PrivremenaMapa &) = delete;
+    PrivremenaMapa &operator=(const PrivremenaMapa &) = delete;
+};
+// The whole content of a file ("" if it cannot be read).
+std::string procitaj(const std::filesystem::path &put);
 }  // namespace harness
 
 namespace harness {

@@ -27,25 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary directory, removed with everything in it.
-struct PrivremenaMapa {
-    fs::path put;
-    PrivremenaMapa()
-    {
-        std::string predlozak =
-            (fs::temp_directory_path() / "vjetromjer-instalacija-XXXXXX").string();
-        put = mkdtemp(predlozak.data());
-    }
-    ~PrivremenaMapa() { fs::remove_all(put); }
-};
-
-std::string procitaj(const fs::path &put)
-{
-    std::ifstream f(put, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using harness::PrivremenaMapa;
+using harness::procitaj;
 
 // The value of `kljuc` in the main group of a desktop entry.
 std::string vrijednost(const std::string &unos, const std::string &kljuc)

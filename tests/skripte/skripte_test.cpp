@@ -1,0 +1,353 @@
+// The scripts behind the README's commands, run as a user runs them: the
+// test command's verdict, the headless run's picture, the check of what a
+// system without apt lacks, and the maintainers' chroot check's arguments.
+//
+// The test and run scripts build the project; here they run in a scratch
+// copy of the tree in which a small stand-in project (zamjena/) takes the
+// project's place, so that each run takes seconds and no run touches the
+// real build folders.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../prikaz_kvadra/gornja_ploha.hpp"
+#include "../vjetromjer/boje.hpp"
+#include "harness.hpp"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// A script's run ends a hung test only; a whole test command of the
+// stand-in takes seconds.
+constexpr std::chrono::milliseconds rok_skripte = 10min;
+
+struct Ishod {
+    bool zavrsio = false;
+    int status = -1;    // the exit status, -1 if it did not exit normally
+    std::string izlaz;  // standard output and error, together
+};
+
+Ishod pokreni_skriptu(const fs::path &skripta, const std::vector<std::string> &argumenti,
+                      const std::vector<std::string> &okolina = {})
+{
+    std::vector<std::string> a{skripta.string()};
+    a.insert(a.end(), argumenti.begin(), argumenti.end());
+    harness::Proces p("/bin/bash", a, okolina, harness::Izlazi::greska_i_izlaz);
+    Ishod i;
+    i.zavrsio = p.cekaj_kraj(rok_skripte);
+    for (int kod = 0; kod < 256 && i.zavrsio; ++kod)
+        if (p.izasao_s(kod))
+            i.status = kod;
+    i.izlaz = p.standardna_greska();
+    return i;
+}
+
+void pisi(const fs::path &put, const std::string &sadrzaj)
+{
+    fs::create_directories(put.parent_path());
+    std::ofstream(put) << sadrzaj;
+}
+
+// A scratch copy of the tree: the real scripts, and the stand-in project
+// with a small source in each folder that the static checks read.
+class KopijaStabla {
+public:
+    KopijaStabla()
+    {
+        fs::copy(fs::path(IZVOR) / "skripte", korijen() / "skripte", fs::copy_options::recursive);
+        const fs::path zamjena = ZAMJENA;
+        fs::copy_file(zamjena / "CMakeLists.txt", korijen() / "CMakeLists.txt");
+        pisi(korijen() / "tests/instalacija/ocekivane_datoteke.txt",
+             harness::procitaj(zamjena / "ocekivane_datoteke.txt"));
+        for (const char *mapa : {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra"})
+            pisi(korijen() / mapa / "mala.cpp", harness::procitaj(zamjena / "mala.cpp"));
+        pisi(korijen() / "prozor/postavljanje.hpp", "#pragma once\n");
+        fs::create_directories(korijen() / "bench");
+        fs::create_directories(korijen() / ".ci");
+    }
+    const fs::path &korijen() const { return mapa_.put; }
+    Ishod pokreni(const std::string &skripta, const std::vector<std::string> &argumenti,
+                  const std::vector<std::string> &okolina = {}) const
+    {
+        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, okolina);
+    }
+
+private:
+    harness::PrivremenaMapa mapa_;
+};
+
+// ------------------------------------------------ testovi.sh
+
+const std::vector<std::string> sve_faze{"normalna", "paket", "asan", "tsan", "staticke"};
+
+struct SlucajTestova {
+    const char *ime;
+    std::vector<std::string> faze;  // the arguments; none for all five
+    std::string kvar;               // VJ_KVAR of the stand-in; staticke:format
+                                    // adds a badly formatted source
+    std::set<std::string> pale;     // the stages that must be reported failed
+};
+void PrintTo(const SlucajTestova &c, std::ostream *os) { *os << c.ime; }
+
+class TestnaNaredba : public testing::TestWithParam<SlucajTestova> {};
+
+TEST_P(TestnaNaredba, SazetakKazeKojeFazeSuPaleIStatusSeSlaze)
+{
+    const SlucajTestova &c = GetParam();
+    const KopijaStabla stablo;
+    if (c.kvar.find("staticke:format") != std::string::npos)
+        pisi(stablo.korijen() / "prikaz_kvadra/neuredno.cpp", "int   neuredno( ) {return 1;}\n");
+    const Ishod i = stablo.pokreni("testovi.sh", c.faze, {"VJ_KVAR=" + c.kvar});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+
+    const std::vector<std::string> &faze = c.faze.empty() ? sve_faze : c.faze;
+    const std::string sazetak =
+        i.izlaz.substr(std::min(i.izlaz.size(), i.izlaz.rfind("== summary")));
+    ASSERT_THAT(sazetak, testing::StartsWith("== summary")) << i.izlaz;
+    for (const std::string &f : faze) {
+        const bool pala = c.pale.count(f) != 0;
+        EXPECT_TRUE(std::regex_search(
+            sazetak, std::regex("\n" + f + " +" + (pala ? "FAILED \\(status [1-9]" : "passed "))))
+            << f << (pala ? " must be reported failed" : " must be reported passed") << "\n"
+            << sazetak;
+    }
+    const std::size_t n = faze.size();
+    if (c.pale.empty()) {
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        EXPECT_THAT(sazetak, HasSubstr("\nall " + std::to_string(n) + " stages passed\n"));
+    } else {
+        EXPECT_GT(i.status, 0) << i.izlaz;
+        EXPECT_THAT(sazetak, HasSubstr("\n" + std::to_string(c.pale.size()) + " of " +
+                                       std::to_string(n) + " stages failed"));
+        EXPECT_THAT(sazetak, Not(HasSubstr("stages passed")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TestnaNaredba,
+    testing::Values(
+        SlucajTestova{"SvePetProlaze", {}, "", {}},
+        SlucajTestova{"JednaPadaUTestu", {"normalna", "paket"}, "normalna:test", {"normalna"}},
+        SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
+                      {"asan", "tsan", "staticke"},
+                      "asan:gradnja tsan:konfiguracija",
+                      {"asan", "tsan"}},
+        SlucajTestova{"SvePetPadaju",
+                      {},
+                      "normalna:test paket:gradnja asan:konfiguracija tsan:test staticke:format",
+                      {"normalna", "paket", "asan", "tsan", "staticke"}}),
+    [](const testing::TestParamInfo<SlucajTestova> &i) { return std::string(i.param.ime); });
+
+// ------------------------------------------------ pokreni.sh without a display
+
+// The programs that the stand-in hands to the run script are the real
+// build's; the run has no display, so it takes the headless path.
+std::vector<std::string> bez_zaslona()
+{
+    return {"DISPLAY=", std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA};
+}
+
+// The path after "Screenshot of its window: ", or "".
+std::string putanja_slike(const std::string &izlaz)
+{
+    std::smatch m;
+    return std::regex_search(izlaz, m, std::regex("Screenshot of its window: (.*)\n")) ? m[1].str()
+                                                                                       : "";
+}
+
+// The anemometer, from its lit materials alone: its brown mast and hub, and
+// its gold rotor, each over a good part of the picture.
+void provjeri_vjetromjer(const harness::Slika &s)
+{
+    int smedjih = 0, zlatnih = 0;
+    for (const std::uint32_t p : s.pikseli) {
+        smedjih += boje::smedje(p) ? 1 : 0;
+        zlatnih += boje::zlatno(p) ? 1 : 0;
+    }
+    EXPECT_GT(smedjih, 1000) << "the brown mast and hub";
+    EXPECT_GT(zlatnih, 1000) << "the gold rotor";
+}
+
+struct SlucajPokretanja {
+    const char *program;
+    void (*provjeri)(const harness::Slika &);
+};
+void PrintTo(const SlucajPokretanja &c, std::ostream *os) { *os << c.program; }
+
+class PokretanjeBezZaslona : public testing::TestWithParam<SlucajPokretanja> {};
+
+TEST_P(PokretanjeBezZaslona, IspisanaSlikaPostojiIPrikazujeProgram)
+{
+    const SlucajPokretanja &c = GetParam();
+    const KopijaStabla stablo;
+    const Ishod i = stablo.pokreni("pokreni.sh", {c.program}, bez_zaslona());
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
+    const std::string put = putanja_slike(i.izlaz);
+    EXPECT_EQ(put, (stablo.korijen() / "build/snimke" / (std::string(c.program) + ".png")).string())
+        << i.izlaz;
+    ASSERT_TRUE(fs::is_regular_file(put)) << "the printed picture " << put;
+    const harness::Slika s = harness::ucitaj_png(put);
+    ASSERT_EQ(s.sirina, 600);
+    ASSERT_EQ(s.visina, 600);
+    c.provjeri(s);
+    harness::spremi_ako_neuspjeh(s, c.program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PokretanjeBezZaslona,
+    testing::Values(SlucajPokretanja{"vjetromjer", provjeri_vjetromjer},
+                    SlucajPokretanja{"prikaz_kvadra", gornja_ploha::provjeri_gornju_plohu}),
+    [](const testing::TestParamInfo<SlucajPokretanja> &i) { return std::string(i.param.program); });
+
+// Ways in which the picture cannot be saved, each made so that root (CI)
+// meets it too: a folder where the file would go, and a full disk.
+struct SlucajSpremanja {
+    const char *ime;
+    void (*pripremi)(const fs::path &slika);
+};
+void PrintTo(const SlucajSpremanja &c, std::ostream *os) { *os << c.ime; }
+
+class SlikaSeNeMozeSpremiti : public testing::TestWithParam<SlucajSpremanja> {};
+
+TEST_P(SlikaSeNeMozeSpremiti, NaredbaPadaINavodiPutanju)
+{
+    const KopijaStabla stablo;
+    const fs::path slika = stablo.korijen() / "build/snimke/vjetromjer.png";
+    fs::create_directories(slika.parent_path());
+    GetParam().pripremi(slika);
+    const Ishod i = stablo.pokreni("pokreni.sh", {}, bez_zaslona());
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_GT(i.status, 0) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr(slika.string())) << "the message names the path";
+    EXPECT_THAT(i.izlaz, Not(HasSubstr("Screenshot of its window")));
+    EXPECT_FALSE(fs::is_regular_file(slika)) << "no half-written picture is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SlikaSeNeMozeSpremiti,
+    testing::Values(
+        SlucajSpremanja{"MapaNaMjestuSlike", [](const fs::path &s) { fs::create_directory(s); }},
+        SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }}),
+    [](const testing::TestParamInfo<SlucajSpremanja> &i) { return std::string(i.param.ime); });
+
+// ------------------------------------------------ pripremi.sh without apt
+
+// A folder standing for a system's PATH without apt and dpkg: a link to
+// every command of the usual folders, but for apt's and dpkg's and those
+// named.
+fs::path put_bez(const fs::path &mapa, const std::vector<std::string> &uklonjeni)
+{
+    std::set<std::string> izostavi{"apt",      "apt-get", "apt-cache", "apt-config",
+                                   "apt-mark", "dpkg",    "dpkg-query"};
+    izostavi.insert(uklonjeni.begin(), uklonjeni.end());
+    fs::create_directories(mapa);
+    for (const char *izvor :
+         {"/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
+        std::error_code greska;
+        for (const auto &e : fs::directory_iterator(izvor, greska)) {
+            const std::string ime = e.path().filename().string();
+            if (izostavi.count(ime) == 0 && !fs::exists(fs::symlink_status(mapa / ime)))
+                fs::create_symlink(e.path(), mapa / ime);
+        }
+    }
+    return mapa;
+}
+
+struct SlucajPripreme {
+    const char *ime;
+    const char *zadaca;
+    std::vector<std::string> uklonjeni;  // commands not on the PATH
+    std::vector<std::string> imenovani;  // what the message must name
+};
+void PrintTo(const SlucajPripreme &c, std::ostream *os) { *os << c.ime; }
+
+class PripremaBezApta : public testing::TestWithParam<SlucajPripreme> {};
+
+TEST_P(PripremaBezApta, JednaPorukaNavodiSvakiNedostatak)
+{
+    const SlucajPripreme &c = GetParam();
+    const harness::PrivremenaMapa mapa;
+    const fs::path put = put_bez(mapa.put / "bin", c.uklonjeni);
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/pripremi.sh", {c.zadaca},
+                                    {"PATH=" + put.string(), "CXX="});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    if (c.imenovani.empty()) {
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        EXPECT_EQ(i.izlaz, "");
+        return;
+    }
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    const std::regex uvod("this system has no apt-get, so nothing was installed; missing for ");
+    EXPECT_EQ(std::distance(std::sregex_iterator(i.izlaz.begin(), i.izlaz.end(), uvod),
+                            std::sregex_iterator()),
+              1)
+        << "one message\n"
+        << i.izlaz;
+    for (const std::string &n : c.imenovani)
+        EXPECT_THAT(i.izlaz, HasSubstr("\n  - " + n + "\n"));
+    // Nothing but what is missing: one item for each.
+    const std::regex stavka("\n  - ");
+    EXPECT_EQ(std::distance(std::sregex_iterator(i.izlaz.begin(), i.izlaz.end(), stavka),
+                            std::sregex_iterator()),
+              static_cast<long>(c.imenovani.size()))
+        << i.izlaz;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PripremaBezApta,
+    testing::Values(
+        SlucajPripreme{"ProgramBezCMakea", "program", {"cmake"}, {"CMake 3.20 or newer (cmake)"}},
+        SlucajPripreme{"ProgramBezAlataZaGradnju",
+                       "program",
+                       {"make", "ninja"},
+                       {"a build tool for CMake (make or ninja)"}},
+        SlucajPripreme{"ZaslonBezXvfba", "zaslon", {"Xvfb"}, {"the virtual X server (Xvfb)"}},
+        SlucajPripreme{"TestoviBezIjednogAlata",
+                       "testovi",
+                       {"Xvfb", "valgrind", "desktop-file-validate", "man", "nroff", "openbox",
+                        "clang-tidy", "clang-format", "cppcheck", "shellcheck"},
+                       {"the virtual X server (Xvfb)", "valgrind",
+                        "desktop-file-validate (desktop-file-utils)", "man (man-db)",
+                        "nroff (groff)", "the window manager of the close-button test (openbox)",
+                        "clang-tidy", "clang-format", "cppcheck", "shellcheck"}},
+        SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
+    [](const testing::TestParamInfo<SlucajPripreme> &i) { return std::string(i.param.ime); });
+
+// ------------------------------------------------ provjeri_u_chrootu.sh
+
+class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ChrootArgumenti, KrivaUporabaZavrsavaSDvaPrijeIcegaDrugog)
+{
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/provjeri_u_chrootu.sh", GetParam());
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 2) << i.izlaz;
+    EXPECT_THAT(i.izlaz, testing::AnyOf(testing::StartsWith("usage: "),
+                                        HasSubstr("is not a Debian package name")))
+        << i.izlaz;
+    EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << "one line only\n" << i.izlaz;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ChrootArgumenti,
+    testing::Values(std::vector<std::string>{}, std::vector<std::string>{"wheezy"},
+                    std::vector<std::string>{"--nepoznato", "bookworm"},
+                    std::vector<std::string>{"--bez-paketa", "xvfb", "bookworm"},
+                    std::vector<std::string>{"--bez-apta", "--bez-paketa", "xvfb;rm -rf /",
+                                             "bookworm"}));
+
+}  // namespace
