@@ -10,16 +10,23 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <GL/glx.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cinjenice.hpp"
 #include "harness.hpp"
 
 using namespace std::chrono_literals;
@@ -210,10 +217,156 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
     }
 }
 
+// Programs may be run by everyone; nothing else is executable (a desktop
+// entry with the executable bit is one that file managers offer to run).
+TEST_F(Instalacija, SamoProgramiSuIzvrsni)
+{
+    for (const auto &e : fs::recursive_directory_iterator(odrediste->put)) {
+        if (e.is_directory())
+            continue;
+        const fs::path put = fs::relative(e.path(), odrediste->put);
+        const bool program = put.parent_path() == "usr/bin";
+        EXPECT_EQ(e.status().permissions() & fs::perms::mask,
+                  program ? fs::perms(0755) : fs::perms(0644))
+            << put;
+    }
+}
+
+// Every name and description of a menu entry, in every language, speaks of
+// its own program and never of the other one (a copy between the entries).
+TEST_F(Instalacija, UnosOpisujeSvojProgram)
+{
+    struct Opis {
+        const char *program;
+        std::vector<std::string> svoje, tude;  // lower-case word stems
+    };
+    const std::vector<std::string> vjetromjer{"anemomet", "vjetromjer", "čašic", "rotor"},
+        kvadar{"cube", "cuboid", "kvadar", "kvadr", "kock"};
+    for (const Opis &o :
+         {Opis{"vjetromjer", vjetromjer, kvadar}, Opis{"prikaz_kvadra", kvadar, vjetromjer}}) {
+        SCOPED_TRACE(o.program);
+        std::istringstream unos(
+            procitaj(usr() / "share/applications" / (std::string(o.program) + ".desktop")));
+        int opisa = 0;
+        for (std::string red; std::getline(unos, red);) {
+            static const std::regex kljuc("^(Name|GenericName|Comment)(\\[[A-Za-z_@.]+\\])?=(.*)$");
+            std::smatch m;
+            if (!std::regex_match(red, m, kljuc))
+                continue;
+            ++opisa;
+            std::string tekst = m[3];
+            for (char &c : tekst)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto ima = [&](const std::vector<std::string> &rijeci) {
+                return std::any_of(rijeci.begin(), rijeci.end(), [&](const std::string &r) {
+                    return tekst.find(r) != std::string::npos;
+                });
+            };
+            EXPECT_TRUE(ima(o.svoje)) << red << ": names nothing of its own program";
+            EXPECT_FALSE(ima(o.tude)) << red << ": speaks of the other program";
+        }
+        EXPECT_GE(opisa, 5) << "Name, GenericName and Comment, with their translations";
+    }
+}
+
+// The manual pages: the standard headings that man, whatis and apropos rely
+// on, in the order of man-pages(7); and the figures, keys and statuses that
+// they state are the programs' own.
+TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
+{
+    // The conventional headings in their conventional order; a page may add
+    // headings of its own (KEYS, WINDOW, DIAGNOSTICS) anywhere.
+    const std::vector<std::string> redoslijed{
+        "NAME",           "LIBRARY",     "SYNOPSIS",     "CONFIGURATION", "DESCRIPTION",
+        "OPTIONS",        "EXIT STATUS", "RETURN VALUE", "ERRORS",        "ENVIRONMENT",
+        "FILES",          "ATTRIBUTES",  "VERSIONS",     "STANDARDS",     "HISTORY",
+        "NOTES",          "CAVEATS",     "BUGS",         "EXAMPLES",      "AUTHORS",
+        "REPORTING BUGS", "COPYRIGHT",   "SEE ALSO"};
+    struct Stranica {
+        const char *program, *naslov;
+        std::set<std::string> tipke;
+        // Statements of the rendered page, each with the figures it must give.
+        std::vector<std::pair<std::string, std::vector<std::string>>> tvrdnje;
+    };
+    const std::string prozor = "opens a window of (\\d+) by (\\d+) pixels titled (\\S+)";
+    const std::string sirina = std::to_string(cinjenice::sirina_prozora),
+                      visina = std::to_string(cinjenice::visina_prozora);
+    const auto &os = cinjenice::os_kvadra;
+    char puni_okret[16];
+    std::snprintf(puni_okret, sizeof puni_okret, "%g",
+                  360.0 / cinjenice::korak_rotora * cinjenice::perioda_rotora_ms / 1000);
+    const Stranica stranice[] = {
+        {"vjetromjer",
+         cinjenice::naslov_vjetromjera,
+         {"q"},
+         {{prozor, {sirina, visina, cinjenice::naslov_vjetromjera}},
+          {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
+           "([\\d.]+) seconds",
+           {std::to_string(cinjenice::korak_rotora), std::to_string(cinjenice::perioda_rotora_ms),
+            puni_okret}}}},
+        {"prikaz_kvadra",
+         cinjenice::naslov_kvadra,
+         {"r", "R", "q"},
+         {{prozor, {sirina, visina, cinjenice::naslov_kvadra}},
+          {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\)",
+           {std::to_string(cinjenice::korak_kvadra), std::to_string(os[0]), std::to_string(os[1]),
+            std::to_string(os[2])}},
+          {"Turn it (\\d+) degrees the other way", {std::to_string(cinjenice::korak_kvadra)}}}}};
+    for (const Stranica &s : stranice) {
+        SCOPED_TRACE(s.program);
+        const fs::path put = usr() / "share/man/man6" / (std::string(s.program) + ".6");
+
+        // Headings, and the tagged items (.TP then .B) of each section.
+        std::vector<std::string> naslovi;
+        std::map<std::string, std::set<std::string>> stavke;
+        std::istringstream izvor(procitaj(put));
+        bool oznaka = false;
+        for (std::string red; std::getline(izvor, red);) {
+            if (red.rfind(".SH ", 0) == 0) {
+                std::string n = red.substr(4);
+                std::erase(n, '"');
+                naslovi.push_back(n);
+            } else if (oznaka && red.rfind(".B ", 0) == 0 && !naslovi.empty()) {
+                stavke[naslovi.back()].insert(red.substr(3));
+            }
+            oznaka = red == ".TP";
+        }
+        ASSERT_FALSE(naslovi.empty());
+        EXPECT_EQ(naslovi.front(), "NAME");
+        std::vector<std::string> standardni;
+        for (const std::string &n : naslovi)
+            if (std::find(redoslijed.begin(), redoslijed.end(), n) != redoslijed.end())
+                standardni.push_back(n);
+        for (const char *nuzan : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO"})
+            EXPECT_THAT(standardni, testing::Contains(nuzan));
+        EXPECT_TRUE(std::is_sorted(standardni.begin(), standardni.end(),
+                                   [&](const std::string &a, const std::string &b) {
+                                       return std::find(redoslijed.begin(), redoslijed.end(), a) <
+                                              std::find(redoslijed.begin(), redoslijed.end(), b);
+                                   }))
+            << testing::PrintToString(naslovi);
+        EXPECT_EQ(stavke["KEYS"], s.tipke);
+        EXPECT_EQ(stavke["EXIT STATUS"], (std::set<std::string>{"0", "1"}));
+
+        // The rendered text, a paragraph a line.
+        harness::Proces man(MAN_PROGRAM, {"-l", put.string()},
+                            {"MANWIDTH=2000", "MANPAGER=cat", "PAGER=cat", "MAN_KEEP_FORMATTING="},
+                            harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(man.cekaj_kraj(harness::dugi_rok));
+        const std::string tekst = man.standardna_greska();
+        for (const auto &[uzorak, brojke] : s.tvrdnje) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(tekst, m, std::regex(uzorak))) << uzorak << "\n" << tekst;
+            std::vector<std::string> nadjeno(m.begin() + 1, m.end());
+            EXPECT_EQ(nadjeno, brojke) << uzorak;
+        }
+    }
+}
+
 TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
 {
-    const std::pair<const char *, const char *> programi[] = {{"vjetromjer", "Vjetromjer"},
-                                                              {"prikaz_kvadra", "Kvadar"}};
+    const std::pair<const char *, const char *> programi[] = {
+        {"vjetromjer", cinjenice::naslov_vjetromjera}, {"prikaz_kvadra", cinjenice::naslov_kvadra}};
     char racunalo[256] = {};
     ASSERT_EQ(gethostname(racunalo, sizeof racunalo - 1), 0);
     for (auto [ime, naslov] : programi) {
@@ -223,6 +376,23 @@ TEST_F(Instalacija, ProgramiSeOznacujuZaRadnuPovrsinuIZavrsavaju)
         const Window w = harness::nadji_prozor(x, naslov);
         ASSERT_NE(w, 0u) << "the installed program opens its window";
         ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w)) << "the installed program draws";
+
+        // The window's size, and its visual: double-buffered, so that every
+        // frame is drawn out of sight and shown whole, never straight onto
+        // the screen (where a redraw could flicker).
+        XWindowAttributes atributi{};
+        ASSERT_NE(XGetWindowAttributes(x, w, &atributi), 0);
+        EXPECT_EQ(atributi.width, cinjenice::sirina_prozora);
+        EXPECT_EQ(atributi.height, cinjenice::visina_prozora);
+        XVisualInfo uzorak{};
+        uzorak.visualid = XVisualIDFromVisual(atributi.visual);
+        int broj = 0;
+        XVisualInfo *visual = XGetVisualInfo(x, VisualIDMask, &uzorak, &broj);
+        ASSERT_NE(visual, nullptr);
+        int dvostruki = False;
+        EXPECT_EQ(glXGetConfig(x, visual, GLX_DOUBLEBUFFER, &dvostruki), 0);
+        XFree(visual);
+        EXPECT_EQ(dvostruki, True) << "the window's visual is double-buffered";
 
         const Svojstva s = procitaj_svojstva(x, w);
         const std::string unos =

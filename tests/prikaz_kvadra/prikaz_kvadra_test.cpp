@@ -1,6 +1,7 @@
 // The cuboid viewer, run for real and driven by keys.
 #include <gtest/gtest.h>
 
+#include "cinjenice.hpp"
 #include "gornja_ploha.hpp"
 #include "harness.hpp"
 
@@ -31,7 +32,9 @@ struct Tocka {
 
 Tocka okrenuto(std::array<double, 3> v, double kut, int sirina, int visina)
 {
-    const double k[3] = {0, 1 / std::sqrt(2.0), 1 / std::sqrt(2.0)};
+    const auto &os = cinjenice::os_kvadra;
+    const double duljina = std::hypot(os[0], os[1], os[2]);
+    const double k[3] = {os[0] / duljina, os[1] / duljina, os[2] / duljina};
     const double c = std::cos(kut * M_PI / 180), sn = std::sin(kut * M_PI / 180);
     const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
     const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2],
@@ -86,8 +89,8 @@ class Program : public testing::Test {
 protected:
     void SetUp() override
     {
-        w = harness::nadji_prozor(x, "Kvadar");
-        ASSERT_NE(w, 0u) << "no window titled Kvadar";
+        w = harness::nadji_prozor(x, cinjenice::naslov_kvadra);
+        ASSERT_NE(w, 0u) << "no window titled " << cinjenice::naslov_kvadra;
         harness::fokusiraj(x, w);
     }
 
@@ -316,11 +319,11 @@ TEST_F(Program, SmjerOkretaRIR)
     const harness::Slika minus = cekaj_promjenu(nula);
     {
         SCOPED_TRACE("after 'r'");
-        provjeri_okret(plus, 10);
+        provjeri_okret(plus, cinjenice::korak_kvadra);
     }
     {
         SCOPED_TRACE("after 'r', 'R', 'R'");
-        provjeri_okret(minus, -10);
+        provjeri_okret(minus, -cinjenice::korak_kvadra);
     }
     harness::spremi_ako_neuspjeh(plus, "plus10");
     harness::spremi_ako_neuspjeh(minus, "minus10");

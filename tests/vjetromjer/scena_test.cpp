@@ -3,6 +3,8 @@
 // request make, and the rotor's picture at fixed angles.
 #include <gtest/gtest.h>
 
+#include "cinjenice.hpp"
+
 #include <GL/gl.h>
 #include <X11/keysym.h>
 
@@ -145,7 +147,7 @@ TEST(VjetromjerCallbackovi, TimerOd25Ms)
     EXPECT_EQ(p.timer_registriran, 1);
     EXPECT_EQ(p.callback_timer, timer);
     EXPECT_EQ(p.timer_period.tv_sec, 0);
-    EXPECT_EQ(p.timer_period.tv_nsec, 25'000'000);
+    EXPECT_EQ(p.timer_period.tv_nsec, cinjenice::perioda_rotora_ms * 1'000'000L);
 }
 
 // 'q' through the registered keyboard callback, and the close request

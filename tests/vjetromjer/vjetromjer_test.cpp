@@ -1,6 +1,8 @@
 // The anemometer: its timer, and the real program driven as a user would.
 #include <gtest/gtest.h>
 
+#include "cinjenice.hpp"
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -20,14 +22,15 @@ namespace {
 TEST(VjetromjerTimer, KutIde0Do360PaNatragNa0)
 {
     kut = 0;
-    for (int tick = 1; tick <= 180; ++tick) {
+    constexpr int korak = cinjenice::korak_rotora;
+    for (int tick = 1; tick <= 360 / korak; ++tick) {
         timer();
-        ASSERT_EQ(kut.load(), 2.0 * tick);
+        ASSERT_EQ(kut.load(), korak * tick);
     }
     timer();
     EXPECT_EQ(kut.load(), 0.0) << "360 holds for one tick, then the angle starts again";
     timer();
-    EXPECT_EQ(kut.load(), 2.0);
+    EXPECT_EQ(kut.load(), korak);
     for (int tick = 0; tick < 1000; ++tick) {
         timer();
         ASSERT_LE(kut.load(), 360.0);
@@ -75,7 +78,7 @@ class Program : public testing::Test {
 protected:
     void SetUp() override
     {
-        w = harness::nadji_prozor(x, "Vjetromjer");
+        w = harness::nadji_prozor(x, cinjenice::naslov_vjetromjera);
         ASSERT_NE(w, 0u) << "no window titled Vjetromjer";
         harness::fokusiraj(x, w);
         ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w)) << "the window stays black";
@@ -101,8 +104,8 @@ TEST_F(Program, ProzorSvjetloIJarbolNaSvojimMjestima)
 {
     int sirina = 0, visina = 0;
     harness::velicina(x, w, sirina, visina);
-    EXPECT_EQ(sirina, 600);
-    EXPECT_EQ(visina, 600);
+    EXPECT_EQ(sirina, cinjenice::sirina_prozora);
+    EXPECT_EQ(visina, cinjenice::visina_prozora);
     const harness::Slika slika = harness::snimi(x, w);
     // The marker cube has its corner at the light (15, 5, 18); its centre
     // shows whichever faces are in front.

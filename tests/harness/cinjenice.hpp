@@ -1,0 +1,25 @@
+// What the programs promise their users: the figures that the README, the
+// manual pages and the desktop entries state. The behaviour tests check the
+// programs against them, and the installation test checks the installed
+// manual pages against them, so a page that states another figure than
+// the program shows fails as surely as a program that changes one.
+#pragma once
+
+#include <array>
+
+namespace cinjenice {
+
+inline constexpr int sirina_prozora = 600, visina_prozora = 600;
+inline constexpr char naslov_vjetromjera[] = "Vjetromjer";
+inline constexpr char naslov_kvadra[] = "Kvadar";
+
+// The anemometer's rotor: degrees a tick, and the pause between ticks.
+inline constexpr int korak_rotora = 2;
+inline constexpr int perioda_rotora_ms = 25;
+
+// The cuboid viewer: degrees a press of 'r' (forward) or 'R' (back), about
+// this axis.
+inline constexpr int korak_kvadra = 10;
+inline constexpr std::array<int, 3> os_kvadra{0, 1, 1};
+
+}  // namespace cinjenice
