@@ -133,17 +133,70 @@ done
 [ ${#nedostaju[@]} -eq 0 ] && exit 0
 
 echo "installing ${#nedostaju[@]} Debian packages: ${nedostaju[*]}"
+
+# Installing needs root. Without sudo, or for a user whom sudo refuses,
+# say what an administrator has to install instead of failing inside apt.
+bez_ovlasti() {  # why
+  {
+    echo "$0: installing the packages needs root, and $1."
+    echo "Ask an administrator to run, as root:"
+    echo "  apt-get install --no-install-recommends ${nedostaju[*]}"
+    echo "then run the command again."
+  } >&2
+  exit 1
+}
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || bez_ovlasti "this system has no sudo"
+  # Asks for the password as any sudo does; its answer is kept for the
+  # apt-get calls below.
+  sudo -v || bez_ovlasti "sudo does not let $(id -un) run commands as root"
+  sudo=(sudo)
+fi
+
 # apt's progress and its harmless notes (debconf's "delaying package
 # configuration, since apt-utils is not installed" on a minimal system) go
 # to a log, which is shown only if the installation fails.
 zapis="$(mktemp)"
 trap 'rm -f "$zapis"' EXIT
-if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
-       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-         --no-install-recommends "${nedostaju[@]}"; } >"$zapis" 2>&1; then
-  cat "$zapis" >&2
-  echo "$0: installing the packages failed" >&2
+# Runs apt-get as root, its output in the log. While another package
+# manager (an unattended upgrade, a software centre) holds dpkg's lock,
+# apt waits for it, at most 10 minutes, and this says so once.
+apt_get() {
+  : >"$zapis"
+  (
+    until grep -q '^Waiting for cache lock' "$zapis" 2>/dev/null; do sleep 1; done
+    drzi="$(grep -m1 -o 'held by process [0-9]* ([^)]*)' "$zapis" || true)"
+    echo "Another package manager holds dpkg's lock${drzi:+ ($drzi)}; waiting for it," \
+      "at most 10 minutes (or end it, then run the command again)."
+  ) &
+  local cekanje=$! status=0
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@" \
+    >"$zapis" 2>&1 || status=$?
+  kill "$cekanje" 2>/dev/null || true
+  wait "$cekanje" 2>/dev/null || true
+  return "$status"
+}
+
+# A broken source (a removed personal archive, a vendor repository whose
+# key expired) fails the update, but the lists of the sources that worked
+# are fresh, and Debian's archive has every package needed: go on.
+if ! apt_get update; then
+  echo "$0: apt-get update failed: $(grep -E '^E: ' "$zapis" | grep -v 'Some index files failed' |
+    sed 's/^E: //' | paste -sd ' ' -)" \
+    "Going on with the sources that worked." >&2
+fi
+if ! apt_get install -y --no-install-recommends "${nedostaju[@]}"; then
+  if grep -q 'Could not get lock' "$zapis"; then
+    echo "$0: another package manager held dpkg's lock for 10 minutes; run the command again" \
+      "once it is done." >&2
+  elif grep -qE '^E: ' "$zapis"; then
+    grep -E '^E: ' "$zapis" >&2
+    echo "$0: installing the packages failed (apt's errors above); mend what they name, then" \
+      "run the command again." >&2
+  else
+    cat "$zapis" >&2
+    echo "$0: installing the packages failed (apt's output above)." >&2
+  fi
   exit 1
 fi
