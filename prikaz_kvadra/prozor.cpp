@@ -18,7 +18,12 @@ constexpr int atributi_visuala[] = {
 // Another client may destroy the window at any moment. Until its
 // DestroyNotify is read, the loop may still name the window in a request
 // (a redraw after a queued key, exposure or resize), and the server answers
-// with BadWindow, BadDrawable or GLX's GLXBadDrawable.
+// with BadWindow, BadDrawable or GLX's GLXBadDrawable. With indirect
+// rendering (the server runs the GL commands, as over some remote
+// connections) every GL request made while the context's window is gone
+// is refused with GLXBadCurrentWindow instead, which names no resource:
+// the context is only ever current on this one window, so it is that
+// window's error too.
 //
 // ZamkaNestalogProzora is the scoped "trap, sync, read what happened" of
 // such errors: while it is installed, those errors for the guarded window
@@ -37,13 +42,14 @@ class ZamkaNestalogProzora {
 public:
     ZamkaNestalogProzora(Display *display, Window prozor) : display_(display)
     {
-        // GLX numbers its errors from the extension's first error code; the
-        // bad drawable error is its third (GLXBadDrawable in the GLX protocol).
-        constexpr int glx_bad_drawable = 2;
+        // GLX numbers its errors from the extension's first error code, in
+        // the order of the GLX protocol: GLXBadDrawable is the third,
+        // GLXBadCurrentWindow the sixth.
+        constexpr int glx_bad_drawable = 2, glx_bad_current_window = 5;
         int prva_greska = 0, prvi_dogadaj = 0;
-        s_glx_bad_drawable = glXQueryExtension(display, &prva_greska, &prvi_dogadaj)
-                                 ? prva_greska + glx_bad_drawable
-                                 : -1;
+        const bool glx = glXQueryExtension(display, &prva_greska, &prvi_dogadaj);
+        s_glx_bad_drawable = glx ? prva_greska + glx_bad_drawable : -1;
+        s_glx_bad_current_window = glx ? prva_greska + glx_bad_current_window : -1;
         s_cuvani_prozor = prozor;
         s_nestao.store(false);
         s_prethodni = XSetErrorHandler(rukovatelj);
@@ -65,8 +71,9 @@ private:
     static int rukovatelj(Display *display, XErrorEvent *greska)
     {
         const int kod = greska->error_code;
-        if ((kod == BadWindow || kod == BadDrawable || kod == s_glx_bad_drawable) &&
-            greska->resourceid == s_cuvani_prozor) {
+        if (((kod == BadWindow || kod == BadDrawable || kod == s_glx_bad_drawable) &&
+             greska->resourceid == s_cuvani_prozor) ||
+            kod == s_glx_bad_current_window) {
             s_nestao.store(true);
             return 0;
         }
@@ -75,7 +82,8 @@ private:
 
     Display *display_;
     static inline Window s_cuvani_prozor = 0;
-    static inline int s_glx_bad_drawable = -1;  // its code on this connection
+    static inline int s_glx_bad_drawable = -1;  // the codes on this connection
+    static inline int s_glx_bad_current_window = -1;
     static inline XErrorHandler s_prethodni = nullptr;
     static inline std::atomic<bool> s_nestao{false};
 };

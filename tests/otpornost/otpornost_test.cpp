@@ -403,6 +403,50 @@ INSTANTIATE_TEST_SUITE_P(Trenuci, UnisteniProzorKvadra,
                                          Trenutak::ZajednoSQ, Trenutak::NakonPromjeneVelicine),
                          ime_trenutka);
 
+// Indirect rendering, as some remote X set-ups use it (the server renders
+// the GL commands that the program sends in the GLX protocol): the errors
+// about the destroyed window are then GLX's own, and the viewer still ends
+// with status 0 and nothing on stderr, at whichever moment it is destroyed.
+TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
+{
+    harness::VirtualniServer server({"+iglx"});
+    for (int pokusaj = 0; pokusaj < 5; ++pokusaj) {
+        SCOPED_TRACE(pokusaj);
+        harness::Proces program(PRIKAZ_KVADRA, {},
+                                {"DISPLAY=" + server.ime(), "LIBGL_ALWAYS_INDIRECT=1"});
+        harness::Veza x(server.ime().c_str());
+        Window prozor = 0;
+        ASSERT_TRUE(harness::cekaj_dok(
+            [&] {
+                prozor = harness::nadji_prozor(x, "Kvadar", 0ms);
+                return prozor != 0 || program.cekaj_kraj(0ms);
+            },
+            dugi_rok));
+        if (program.zavrsio())
+            GTEST_SKIP() << "this X server cannot render indirectly: "
+                         << program.standardna_greska();
+        // The server's indirect renderer may show nothing on this virtual
+        // screen: the viewer is known to be in its loop once an 'r' has
+        // been drawn into the window.
+        harness::CuvarCrtanja cuvar(x, prozor);
+        harness::fokusiraj(x, prozor);
+        harness::pritisni(x, XK_r);
+        ASSERT_TRUE(harness::cekaj_dok([&] { return cuvar.crtano(); }, dugi_rok))
+            << "the viewer draws";
+        const KeyCode r = XKeysymToKeycode(x, XK_r);
+        for (int i = 0; i < pokusaj * 3; ++i) {
+            XTestFakeKeyEvent(x, r, True, CurrentTime);
+            XTestFakeKeyEvent(x, r, False, CurrentTime);
+            if (i % 2 == 0)
+                XResizeWindow(x, prozor, static_cast<unsigned>(500 + i), 400);
+        }
+        harness::unisti_prozor(x, prozor);
+        ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the viewer hangs without its window";
+        EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+        EXPECT_EQ(program.standardna_greska(), "");
+    }
+}
+
 // The anemometer's next request on a destroyed window is an X error, and
 // Xlib's default handler ends the program at once with a failure status.
 TEST(OtpornostVjetromjera, UnisteniProzorZavrsavaNeuspjehom)
