@@ -278,6 +278,24 @@ std::string procitaj(const std::filesystem::path &put)
     return s.str();
 }
 
+bool cekaj_kraj_uz_rad(Proces &p, std::chrono::milliseconds cpu_rok, std::chrono::milliseconds rok)
+{
+    const long u_sekundi = sysconf(_SC_CLK_TCK);
+    const long pocetak = cpu_vrijeme(p.pid());
+    long zadnje = pocetak;
+    auto zadnji_rad = Sat::now();
+    while (!p.cekaj_kraj(50ms)) {
+        const long sada = cpu_vrijeme(p.pid());
+        if (sada != zadnje) {
+            zadnje = sada;
+            zadnji_rad = Sat::now();
+        }
+        if ((sada - pocetak) * 1000 / u_sekundi > cpu_rok.count() || Sat::now() - zadnji_rad > rok)
+            return false;
+    }
+    return true;
+}
+
 long cpu_vrijeme(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

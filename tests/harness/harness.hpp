@@ -118,6 +118,13 @@ std::string procitaj(const std::filesystem::path &put);
 namespace harness {
 // CPU time (user + system) that process `pid` has used so far, in clock ticks.
 long cpu_vrijeme(pid_t pid);
+// Waits for a process with much work queued to end. Its deadline counts
+// its own work, not the time it waits for the processor on a busy machine:
+// it gives up only once the process has used `cpu_rok` of processor time
+// since the call without ending (a loop that spins), or has used none for
+// `rok` (a process that is stuck).
+bool cekaj_kraj_uz_rad(Proces &p, std::chrono::milliseconds cpu_rok,
+                       std::chrono::milliseconds rok = dugi_rok);
 // A memory figure of process `pid` from /proc/PID/status, in KiB (`polje`
 // is its name with the colon, such as "VmRSS:"); -1 if it cannot be read.
 long memorija_kib(pid_t pid, const std::string &polje);

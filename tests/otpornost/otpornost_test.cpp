@@ -492,7 +492,10 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
     EXPECT_TRUE(harness::crta_dalje(x, w)) << "still drawing";
     ASSERT_FALSE(program.cekaj_kraj(0ms)) << "only 'q' ends the program";
     harness::pritisni(x, XK_q);
-    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "'q' after the flood";
+    // Before 'q' the program draws a frame for each of the thousand keys:
+    // minutes on a busy machine under the sanitizers, but a fixed amount
+    // of work, so the deadline counts the program's processor time.
+    ASSERT_TRUE(harness::cekaj_kraj_uz_rad(program, 2min)) << "'q' after the flood";
     EXPECT_TRUE(program.izasao_s(0));
     EXPECT_EQ(program.standardna_greska(), "");
 }
