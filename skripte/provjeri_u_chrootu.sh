@@ -3,8 +3,8 @@
 # fresh minimal Debian system, as a newcomer's machine would, and prints
 # each command's time and status.
 #
-#   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]] \
-#       bookworm|trixie|sid [folder]
+#   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]]
+#       [--zakljucano] [--bez-sudoa] [--los-izvor] bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is
@@ -22,6 +22,17 @@
 # before apt goes, for a system where that one dependency is missing: the
 # run command must then end at once with a message that names it.
 #
+# Three situations of a real desktop, each alone or together:
+# --zakljucano  another package manager holds dpkg's lock for the first
+#               minute of the run command (as an unattended upgrade does
+#               after a desktop starts); the command must wait, then pass.
+# --bez-sudoa   the commands run as a user without sudo (a minimal install
+#               where root has a password): the run command must end at
+#               once with status 1, naming the packages for an
+#               administrator; only the run command runs.
+# --los-izvor   a third-party apt source without a Release file; the
+#               commands must name it and pass.
+#
 # For sid, the release file of the archive that this machine reaches may be
 # past its validity date (archive snapshots are); apt is told to accept
 # that, for sid only (Acquire::Check-Valid-Until "false", which mmdebstrap
@@ -32,15 +43,21 @@ cd "$(dirname "$0")/.."
 
 bez_apta=0
 bez_paketa=""
+zakljucano=0
+bez_sudoa=0
+los_izvor=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bez-apta) bez_apta=1; shift ;;
     --bez-paketa) bez_paketa="${2:-}"; shift 2 || shift ;;
+    --zakljucano) zakljucano=1; shift ;;
+    --bez-sudoa) bez_sudoa=1; shift ;;
+    --los-izvor) los_izvor=1; shift ;;
     *) break ;;
   esac
 done
 izdanje="${1:-}"
-uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] bookworm|trixie|sid [folder]"
+uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--los-izvor] bookworm|trixie|sid [folder]"
 case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
@@ -86,7 +103,7 @@ trap pospremi EXIT
 
 echo "== $izdanje from $arhiva into $korijen"
 pocetak=$SECONDS
-mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include=ca-certificates,git "$izdanje" \
+mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include=ca-certificates,git,passwd "$izdanje" \
   "$korijen" "deb $arhiva $izdanje main"
 echo "system made in $((SECONDS - pocetak)) s"
 
@@ -98,13 +115,32 @@ for m in proc sys dev; do
 done
 cp /etc/resolv.conf "$korijen/etc/resolv.conf"
 
-# A user's checkout of what is committed on main.
-git clone --quiet --branch main "file://$PWD" "$korijen/root/vjetromjer"
+# A user's checkout of what is committed on main: root's, or with
+# --bez-sudoa a user's of their own.
+korisnik=root
+dom=/root
+if [ "$bez_sudoa" -eq 1 ]; then
+  korisnik=korisnik
+  dom=/home/korisnik
+  chroot "$korijen" useradd --create-home --shell /bin/bash "$korisnik"
+fi
+git clone --quiet --branch main "file://$PWD" "$korijen$dom/vjetromjer"
+chroot "$korijen" chown -R "$korisnik:" "$dom/vjetromjer"
 
 u_sustavu() {  # a command in the new system, as root, with a plain environment
   chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 bash -c "cd /root/vjetromjer && $1"
+    LANG=C.UTF-8 bash -c "cd $dom/vjetromjer && $1"
 }
+kao_korisnik() {  # the README's command, as the checkout's owner
+  chroot --userspec="$korisnik:$korisnik" "$korijen" /usr/bin/env -i HOME="$dom" \
+    USER="$korisnik" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    bash -c "cd $dom/vjetromjer && $1"
+}
+
+if [ "$los_izvor" -eq 1 ]; then
+  echo "deb $arhiva vjetromjer-nema-ovog-izdanja main" >"$korijen/etc/apt/sources.list.d/pokvareni.list"
+  echo "== $izdanje: a broken apt source: deb $arhiva vjetromjer-nema-ovog-izdanja main"
+fi
 
 if [ "$bez_apta" -eq 1 ]; then
   echo "== $izdanje: the test command's dependencies, with apt"
@@ -126,15 +162,27 @@ if [ "$bez_apta" -eq 1 ]; then
 fi
 
 ukupno=0
+# dpkg's lock of the new system, held for a minute by a process of this
+# machine, as another package manager holds it: an fcntl lock, as apt and
+# dpkg take it (struct flock as Linux lays it out on 64-bit machines).
+drzi_zakljucano() {
+  perl -e 'use Fcntl; sysopen(my $f, $ARGV[0], O_RDWR | O_CREAT) or die "$ARGV[0]: $!";
+    my $l = pack("s s x![q] q q l x![q]", F_WRLCK, 0, 0, 0, 0);
+    fcntl($f, F_SETLKW, $l) or die "lock: $!";
+    print "== dpkg\x27s lock held for 60 s by process $$\n"; sleep 60' \
+    "$korijen/var/lib/dpkg/lock-frontend" &
+}
+
 pokreni() {  # the command, exactly as the README gives it
   local status=0 pocetak=$SECONDS
   echo "== $izdanje: $1"
-  u_sustavu "$1" || status=$?
+  [ "$zakljucano" -eq 0 ] || drzi_zakljucano
+  kao_korisnik "$1" || status=$?
   echo "== $izdanje: '$1' ended with status $status after $((SECONDS - pocetak)) s"
   [ "$status" -eq 0 ] || ukupno=1
 }
 pokreni "bash skripte/pokreni.sh"
-# With a dependency missing, the run command's message is what is checked;
-# the test command would only say the same.
-[ -n "$bez_paketa" ] || pokreni "bash skripte/testovi.sh"
+# With a dependency missing, or no sudo, the run command's message is what
+# is checked; the test command would only say the same.
+[ -n "$bez_paketa" ] || [ "$bez_sudoa" -eq 1 ] || pokreni "bash skripte/testovi.sh"
 exit "$ukupno"
