@@ -240,10 +240,13 @@ TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
         [&] { return !prozori_korijena(x, "_NET_SUPPORTING_WM_CHECK").empty(); }, dugi_rok))
         << "the window manager does not start: " << upravitelj.standardna_greska();
     harness::Proces program(GetParam().put, {}, {"DISPLAY=" + server.ime()});
-    // The windows that the manager manages, as a desktop reads them.
+    // The windows that the manager manages, as a desktop reads them. The
+    // wait ends too if the program ends, which then says why.
     Window w = 0;
     harness::cekaj_dok(
         [&] {
+            if (program.cekaj_kraj(0ms))
+                return true;
             for (const Window k : prozori_korijena(x, "_NET_CLIENT_LIST")) {
                 char *ime = nullptr;
                 if (XFetchName(x, k, &ime) != 0 && ime != nullptr) {
@@ -255,6 +258,8 @@ TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
             return w != 0;
         },
         dugi_rok);
+    ASSERT_FALSE(program.zavrsio()) << "the program ended before it was managed, status "
+                                    << program.status() << ": " << program.standardna_greska();
     ASSERT_NE(w, 0u) << "the window manager does not manage the window; it said: "
                      << upravitelj.standardna_greska();
     ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
