@@ -29,9 +29,10 @@
 # --bez-sudoa   the commands run as a user without sudo (a minimal install
 #               where root has a password): the run command must end at
 #               once with status 1, naming the packages for an
-#               administrator; only the run command runs.
+#               administrator.
 # --los-izvor   a third-party apt source without a Release file; the
-#               commands must name it and pass.
+#               command must name it and pass.
+# In these situations only the run command runs.
 #
 # For sid, the release file of the archive that this machine reaches may be
 # past its validity date (archive snapshots are); apt is told to accept
@@ -182,7 +183,9 @@ pokreni() {  # the command, exactly as the README gives it
   [ "$status" -eq 0 ] || ukupno=1
 }
 pokreni "bash skripte/pokreni.sh"
-# With a dependency missing, or no sudo, the run command's message is what
-# is checked; the test command would only say the same.
-[ -n "$bez_paketa" ] || [ "$bez_sudoa" -eq 1 ] || pokreni "bash skripte/testovi.sh"
+# With a dependency missing, or in one of the desktop's situations, the
+# run command is what is checked; the test command installs the same way.
+if [ -z "$bez_paketa" ] && [ $((zakljucano + bez_sudoa + los_izvor)) -eq 0 ]; then
+  pokreni "bash skripte/testovi.sh"
+fi
 exit "$ukupno"
