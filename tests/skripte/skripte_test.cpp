@@ -16,6 +16,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ private:
     harness::PrivremenaMapa mapa_;
 };
 
+// A case's name in the test's name, as PrintTo gives it.
+template <class Slucaj>
+std::string ime_slucaja(const testing::TestParamInfo<Slucaj> &i)
+{
+    std::ostringstream ime;
+    PrintTo(i.param, &ime);
+    return ime.str();
+}
+
 // ------------------------------------------------ testovi.sh
 
 const std::vector<std::string> sve_faze{"normalna", "paket", "asan", "tsan", "staticke"};
@@ -149,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       "normalna:test paket:gradnja asan:konfiguracija tsan:test staticke:format",
                       {"normalna", "paket", "asan", "tsan", "staticke"}}),
-    [](const testing::TestParamInfo<SlucajTestova> &i) { return std::string(i.param.ime); });
+    ime_slucaja<SlucajTestova>);
 
 // ------------------------------------------------ pokreni.sh without a display
 
@@ -207,11 +217,11 @@ TEST_P(PokretanjeBezZaslona, IspisanaSlikaPostojiIPrikazujeProgram)
     harness::spremi_ako_neuspjeh(s, c.program);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , PokretanjeBezZaslona,
-    testing::Values(SlucajPokretanja{"vjetromjer", provjeri_vjetromjer},
-                    SlucajPokretanja{"prikaz_kvadra", gornja_ploha::provjeri_gornju_plohu}),
-    [](const testing::TestParamInfo<SlucajPokretanja> &i) { return std::string(i.param.program); });
+INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona,
+                         testing::Values(SlucajPokretanja{"vjetromjer", provjeri_vjetromjer},
+                                         SlucajPokretanja{"prikaz_kvadra",
+                                                          gornja_ploha::provjeri_gornju_plohu}),
+                         ime_slucaja<SlucajPokretanja>);
 
 // Ways in which the picture cannot be saved, each made so that root (CI)
 // meets it too: a folder where the file would go, and a full disk.
@@ -242,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SlucajSpremanja{"MapaNaMjestuSlike", [](const fs::path &s) { fs::create_directory(s); }},
         SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }}),
-    [](const testing::TestParamInfo<SlucajSpremanja> &i) { return std::string(i.param.ime); });
+    ime_slucaja<SlucajSpremanja>);
 
 // ------------------------------------------------ pripremi.sh without apt
 
@@ -325,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "nroff (groff)", "the window manager of the close-button test (openbox)",
                         "clang-tidy", "clang-format", "cppcheck", "shellcheck"}},
         SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
-    [](const testing::TestParamInfo<SlucajPripreme> &i) { return std::string(i.param.ime); });
+    ime_slucaja<SlucajPripreme>);
 
 // ------------------------------------------------ provjeri_u_chrootu.sh
 
