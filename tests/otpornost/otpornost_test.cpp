@@ -427,9 +427,15 @@ TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
                 return prozor != 0 || program.cekaj_kraj(0ms);
             },
             dugi_rok));
-        if (program.zavrsio())
+        // A server without indirect GLX refuses the visual or the context,
+        // and the program says so; any other end is a failure.
+        if (program.zavrsio() && program.izasao_s(1) &&
+            (program.standardna_greska() == "Nije moguce kreirati kontekst." ||
+             program.standardna_greska() == "Nepodrzani atributi ekrana su zadani."))
             GTEST_SKIP() << "this X server cannot render indirectly: "
                          << program.standardna_greska();
+        ASSERT_FALSE(program.zavrsio()) << "the viewer ended before its window showed, status "
+                                        << program.status() << ": " << program.standardna_greska();
         // The server's indirect renderer may show nothing on this virtual
         // screen: the viewer is known to be in its loop once an 'r' has
         // been drawn into the window.
