@@ -154,6 +154,14 @@ VirtualniServer::VirtualniServer(const std::vector<std::string> &dodatni_argumen
 
 VirtualniServer::~VirtualniServer() { zaustavi(); }
 
+bool VirtualniServer::radi()
+{
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+        pid_ = -1;
+    return pid_ > 0;
+}
+
 void VirtualniServer::zaustavi()
 {
     if (pid_ <= 0)

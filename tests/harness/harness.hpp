@@ -35,6 +35,7 @@ public:
     const std::string &ime() const { return ime_; }  // ":N"
     pid_t pid() const { return pid_; }
     void zaustavi();  // SIGTERM, then SIGKILL if it lingers; idempotent
+    bool radi();      // false once the server has ended (it is then reaped)
 
 private:
     pid_t pid_ = -1;

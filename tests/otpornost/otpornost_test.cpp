@@ -5,6 +5,7 @@
 
 #include "harness.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -408,6 +409,45 @@ INSTANTIATE_TEST_SUITE_P(Trenuci, UnisteniProzorKvadra,
                                          Trenutak::ZajednoSQ, Trenutak::NakonPromjeneVelicine),
                          ime_trenutka);
 
+// Whether the server renders indirectly at all: a child process of this
+// test binary makes an indirect context current on a window of its own
+// and finishes a frame. Some servers refuse (no indirect GLX), and some
+// crash (Debian 13's Xvfb dies on any indirect context), which would take
+// this binary's own connections with it, hence the child.
+bool neizravno_iscrtava(harness::VirtualniServer &server)
+{
+    const pid_t dijete = fork();
+    if (dijete == 0) {
+        Display *d = XOpenDisplay(server.ime().c_str());
+        int atributi[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
+        XVisualInfo *visual =
+            d != nullptr ? glXChooseVisual(d, DefaultScreen(d), atributi) : nullptr;
+        const GLXContext kontekst =
+            visual != nullptr ? glXCreateContext(d, visual, nullptr, False) : nullptr;
+        if (kontekst == nullptr)
+            _exit(1);
+        XSetWindowAttributes a{};
+        a.colormap = XCreateColormap(d, DefaultRootWindow(d), visual->visual, AllocNone);
+        const Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, visual->depth,
+                                       InputOutput, visual->visual, CWColormap, &a);
+        glXMakeCurrent(d, w, kontekst);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glXSwapBuffers(d, w);
+        glFinish();
+        XSync(d, False);
+        _exit(glXIsDirect(d, kontekst) ? 1 : 0);
+    }
+    int status = 0;
+    bool zavrsio = false;
+    harness::cekaj_dok([&] { return zavrsio = waitpid(dijete, &status, WNOHANG) == dijete; },
+                       dugi_rok);
+    if (!zavrsio) {
+        kill(dijete, SIGKILL);
+        waitpid(dijete, &status, 0);
+    }
+    return zavrsio && WIFEXITED(status) && WEXITSTATUS(status) == 0 && server.radi();
+}
+
 // Indirect rendering, as some remote X set-ups use it (the server renders
 // the GL commands that the program sends in the GLX protocol): the errors
 // about the destroyed window are then GLX's own, and the viewer still ends
@@ -415,6 +455,9 @@ INSTANTIATE_TEST_SUITE_P(Trenuci, UnisteniProzorKvadra,
 TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
 {
     harness::VirtualniServer server({"+iglx"});
+    if (!neizravno_iscrtava(server))
+        GTEST_SKIP() << "this X server cannot render indirectly (it refuses an indirect context, "
+                        "or crashes on one)";
     for (int pokusaj = 0; pokusaj < 5; ++pokusaj) {
         SCOPED_TRACE(pokusaj);
         harness::Proces program(PRIKAZ_KVADRA, {},
@@ -427,13 +470,6 @@ TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
                 return prozor != 0 || program.cekaj_kraj(0ms);
             },
             dugi_rok));
-        // A server without indirect GLX refuses the visual or the context,
-        // and the program says so; any other end is a failure.
-        if (program.zavrsio() && program.izasao_s(1) &&
-            (program.standardna_greska() == "Nije moguce kreirati kontekst." ||
-             program.standardna_greska() == "Nepodrzani atributi ekrana su zadani."))
-            GTEST_SKIP() << "this X server cannot render indirectly: "
-                         << program.standardna_greska();
         ASSERT_FALSE(program.zavrsio()) << "the viewer ended before its window showed, status "
                                         << program.status() << ": " << program.standardna_greska();
         // The server's indirect renderer may show nothing on this virtual
