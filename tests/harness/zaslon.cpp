@@ -35,22 +35,9 @@ Veza::Veza(const char *ime) : d_(XOpenDisplay(ime))
 
 Veza::~Veza() { XCloseDisplay(d_); }
 
-namespace {
-// While the top-level windows are walked, one of them may be destroyed by
-// its owner (a program ending) after XQueryTree listed it: its BadWindow is
-// dropped, every other error goes to the handler in force before.
-XErrorHandler g_prije_obilaska = nullptr;
-int bez_greske_nestalog(Display *d, XErrorEvent *greska)
-{
-    return greska->error_code == BadWindow ? 0 : g_prije_obilaska(d, greska);
-}
-}  // namespace
-
 Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::milliseconds rok)
 {
     Window nadjen = 0;
-    XSync(d, False);
-    g_prije_obilaska = XSetErrorHandler(bez_greske_nestalog);
     cekaj_dok(
         [&] {
             Window root_povrat = 0, roditelj = 0;
@@ -71,8 +58,6 @@ Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::millisec
             return nadjen != 0;
         },
         rok);
-    XSync(d, False);
-    XSetErrorHandler(g_prije_obilaska);
     return nadjen;
 }
 
