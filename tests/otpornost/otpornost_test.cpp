@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -223,17 +222,11 @@ TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
     harness::VirtualniServer server;
     // The manager keeps a log in its cache folder: a temporary one here,
     // removed with the test.
-    std::string predlozak =
-        (std::filesystem::temp_directory_path() / "vjetromjer-wm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(predlozak.data()), nullptr);
-    const struct Pospremi {
-        std::string mapa;
-        ~Pospremi() { std::filesystem::remove_all(mapa); }
-    } pospremi{predlozak};
-    harness::Proces upravitelj(
-        OPENBOX, {"--sm-disable"},
-        {"DISPLAY=" + server.ime(), "XDG_CACHE_HOME=" + predlozak, "XDG_CONFIG_HOME=" + predlozak},
-        harness::Izlazi::greska_i_izlaz);
+    const harness::PrivremenaMapa mapa;
+    harness::Proces upravitelj(OPENBOX, {"--sm-disable"},
+                               {"DISPLAY=" + server.ime(), "XDG_CACHE_HOME=" + mapa.put.string(),
+                                "XDG_CONFIG_HOME=" + mapa.put.string()},
+                               harness::Izlazi::greska_i_izlaz);
     harness::Veza x(server.ime().c_str());
     // The manager is up once it has named its check window on the root
     // window; the program starts then, as it does in a running session.
