@@ -92,7 +92,10 @@ if [ -z "$korijen" ]; then
   zadrzi=0
 fi
 montirano=()
-# shellcheck disable=SC2317  # called by the EXIT trap
+# Called by the EXIT trap, which ShellCheck does not follow here: older
+# versions call its body unreachable (SC2317), newer ones the function unused
+# (SC2329).
+# shellcheck disable=SC2317,SC2329
 pospremi() {
   local i
   for ((i = ${#montirano[@]} - 1; i >= 0; i--)); do
