@@ -157,8 +157,8 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
 {
     // Each program with the title of its window, which its menu entry bears
     // as its name.
-    const std::pair<std::string, std::string> programi[] = {{"vjetromjer", "Vjetromjer"},
-                                                            {"prikaz_kvadra", "Kvadar"}};
+    const std::pair<std::string, std::string> programi[] = {
+        {"vjetromjer", cinjenice::naslov_vjetromjera}, {"prikaz_kvadra", cinjenice::naslov_kvadra}};
     for (const auto &[p, naslov] : programi) {
         SCOPED_TRACE(p);
         const fs::path unos = usr() / "share/applications" / (p + ".desktop");

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cinjenice.hpp"
 #include "harness.hpp"
 
 #include <GL/glx.h>
@@ -40,7 +41,8 @@ struct Program {
     const char *put;
     const char *naslov;
 };
-const Program programi[] = {{VJETROMJER, "Vjetromjer"}, {PRIKAZ_KVADRA, "Kvadar"}};
+const Program programi[] = {{VJETROMJER, cinjenice::naslov_vjetromjera},
+                            {PRIKAZ_KVADRA, cinjenice::naslov_kvadra}};
 
 // A property of the root window that lists windows (format 32), as a
 // desktop reads the window manager's.
@@ -153,7 +155,7 @@ TEST_P(Otpornost, DrugePorukeNeZavrsavaju)
     // the check below tells what happened.
     const XErrorHandler prethodni = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     bool dalje = false;  // the program has gone on past the messages
-    if (std::string(GetParam().naslov) == "Kvadar") {
+    if (std::string(GetParam().naslov) == cinjenice::naslov_kvadra) {
         harness::CuvarCrtanja cuvar(x, w);
         harness::pritisni(x, XK_r);
         dalje =
@@ -353,7 +355,7 @@ TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
         SCOPED_TRACE(pokusaj);
         harness::Proces program(PRIKAZ_KVADRA);
         harness::Veza x;
-        const Window w = harness::nadji_prozor(x, "Kvadar");
+        const Window w = harness::nadji_prozor(x, cinjenice::naslov_kvadra);
         ASSERT_NE(w, 0u);
         harness::fokusiraj(x, w);
         ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
@@ -459,7 +461,7 @@ TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
         Window prozor = 0;
         ASSERT_TRUE(harness::cekaj_dok(
             [&] {
-                prozor = harness::nadji_prozor(x, "Kvadar", 0ms);
+                prozor = harness::nadji_prozor(x, cinjenice::naslov_kvadra, 0ms);
                 return prozor != 0 || program.cekaj_kraj(0ms);
             },
             dugi_rok));
@@ -493,7 +495,7 @@ TEST(OtpornostVjetromjera, UnisteniProzorZavrsavaNeuspjehom)
 {
     harness::Proces program(VJETROMJER);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, "Vjetromjer");
+    const Window w = harness::nadji_prozor(x, cinjenice::naslov_vjetromjera);
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
     harness::unisti_prozor(x, w);
@@ -510,7 +512,7 @@ TEST(OtpornostVjetromjera, PoplavaTipkiIIzlaganja)
 {
     harness::Proces program(VJETROMJER);
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, "Vjetromjer");
+    const Window w = harness::nadji_prozor(x, cinjenice::naslov_vjetromjera);
     ASSERT_NE(w, 0u);
     harness::fokusiraj(x, w);
     const KeySym tipke[] = {XK_a, XK_x, XK_space, XK_Return, XK_r, XK_1};

@@ -372,7 +372,7 @@ TEST(ProgramBezXkba, PromjenaRasporedaTipkovniceStizeDoProgramaBezXkba)
 {
     harness::Proces program(PRIKAZ_KVADRA, {}, {"XKB_DISABLE=1"});
     harness::Veza x;
-    const Window w = harness::nadji_prozor(x, "Kvadar");
+    const Window w = harness::nadji_prozor(x, cinjenice::naslov_kvadra);
     ASSERT_NE(w, 0u);
     harness::fokusiraj(x, w);
     ASSERT_TRUE(harness::cekaj_dok([&] { return u_obrisu(harness::snimi(x, w), 0); }, dugi_rok));

@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         w = harness::nadji_prozor(x, cinjenice::naslov_vjetromjera);
-        ASSERT_NE(w, 0u) << "no window titled Vjetromjer";
+        ASSERT_NE(w, 0u) << "no window titled " << cinjenice::naslov_vjetromjera;
         harness::fokusiraj(x, w);
         ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w)) << "the window stays black";
     }
@@ -121,8 +121,9 @@ TEST_F(Program, ProzorSvjetloIJarbolNaSvojimMjestima)
     EXPECT_EQ(program.standardna_greska(), "");
     std::printf("'q' to exit: %lld ms\n", static_cast<long long>(trajanje.count()));
     // The server drops the window when it sees the connection closed.
-    EXPECT_TRUE(harness::cekaj_dok([&] { return harness::nadji_prozor(x, "Vjetromjer", 0ms) == 0; },
-                                   dugi_rok))
+    EXPECT_TRUE(harness::cekaj_dok(
+        [&] { return harness::nadji_prozor(x, cinjenice::naslov_vjetromjera, 0ms) == 0; },
+        dugi_rok))
         << "the window is gone";
 }
 
