@@ -1,7 +1,9 @@
 #include "prikaz_kvadra/prozor.hpp"
 
 #include <atomic>
+#include <iterator>
 
+#include "ikona_prikaz_kvadra.hpp"
 #include "prozor/dretve.hpp"
 #include "prozor/postavljanje.hpp"
 
@@ -142,7 +144,11 @@ int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
     return postavljanje::kreiraj_glx_kontekst(p);
 }
 
-void prozor_kreiraj(struct prozor_t *p) { postavljanje::kreiraj(p); }
+void prozor_kreiraj(struct prozor_t *p, const char *naslov)
+{
+    postavljanje::kreiraj(p, naslov, ikone::prikaz_kvadra,
+                          static_cast<int>(std::size(ikone::prikaz_kvadra)));
+}
 
 void prozor_osvjezi(struct prozor_t *p) { postavljanje::osvjezi(p); }
 
@@ -209,6 +215,9 @@ void *prozor_glavna_petlja(void *argument)
             nacrtaj(p);
             break;
         case ClientMessage:
+            // The window manager's ping is answered at once, without a frame.
+            if (postavljanje::odgovori_na_ping(p, dogadaj))
+                break;
             if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) &&
                 p->callback_zatvaranje != nullptr)
                 p->callback_zatvaranje();

@@ -23,18 +23,27 @@ struct prozor_t {
     pthread_t glavna_dretva;
     void (*callback_prikaz)(void);
     void (*callback_tipkovnica)(char);
-    // The window manager's close request (WM_DELETE_WINDOW).
+    // The window manager's messages: the close request (WM_DELETE_WINDOW)
+    // and the ping (_NET_WM_PING), both of type WM_PROTOCOLS.
     Atom wm_protokoli;
     Atom wm_zatvaranje;
+    Atom wm_ping;
     void (*callback_zatvaranje)(void);
 };
 
+// Opens the window and returns its record with the context current on the
+// calling thread, once the window is shown. A failed step writes its
+// message and ends the program with status 1. The window manager's close
+// request while the window waits to be shown (a window started minimised)
+// ends the program with status 0, as the close button does later.
 struct prozor_t *prozor_inicijaliziraj(const unsigned int sirina, const unsigned int visina,
                                        const char *naslov);
 int prozor_konektiraj(struct prozor_t *p);
 int prozor_pripremi_visual(struct prozor_t *p);
 int prozor_kreiraj_glx_kontekst(struct prozor_t *p);
-void prozor_kreiraj(struct prozor_t *p);
+// Creates the window with its title and everything else a window manager
+// reads, maps it and waits until it is shown (see prozor_inicijaliziraj).
+void prozor_kreiraj(struct prozor_t *p, const char *naslov);
 void prozor_osvjezi(struct prozor_t *p);
 void prozor_oslobodi(struct prozor_t *p);
 

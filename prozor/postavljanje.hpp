@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "osnova/memorija.hpp"
@@ -86,48 +87,155 @@ int kreiraj_glx_kontekst(P *p)
     return 0;
 }
 
-// Properties by which window managers and desktops match the window with
-// its program and its menu entry, set before the window is mapped:
-// WM_CLASS, whose instance is the program's name and whose class is that
-// name with a capital initial (the StartupWMClass of the desktop entries),
-// and the process id and host name, so that a window manager can offer to
-// end a program that stops responding.
-inline void oznaci_za_radnu_povrsinu(Display *display, Window window)
+// What the window carries for window managers, taskbars and desktops, all
+// set before the window is mapped: a window manager reads them as the
+// window leaves the Withdrawn state (on its MapRequest), and reads later
+// changes only if it happens to follow them. Set afterwards, rules by title
+// never apply, a taskbar shows a nameless entry, and the close protocol is
+// missing while the program waits for its window to be shown.
+//   - the title as WM_NAME and _NET_WM_NAME (UTF-8), and as the icon's name
+//     (WM_ICON_NAME, _NET_WM_ICON_NAME);
+//   - WM_CLASS, whose instance is the program's name and whose class is
+//     that name with a capital initial (the StartupWMClass of the desktop
+//     entries), and WM_CLIENT_MACHINE;
+//   - WM_NORMAL_HINTS: the program's position (0, 0) and size; no limits,
+//     so the window stays resizable;
+//   - WM_HINTS: the window takes the keyboard focus, and starts in the
+//     normal (not iconic) state;
+//   - WM_PROTOCOLS: WM_DELETE_WINDOW (the close button asks instead of
+//     killing the connection) and _NET_WM_PING (the window manager asks
+//     whether the program still answers);
+//   - _NET_WM_WINDOW_TYPE normal, _NET_WM_PID (with WM_CLIENT_MACHINE, what
+//     a window manager needs to end a program that no longer answers its
+//     pings), and _NET_WM_ICON, the program's own icon.
+// `ikona` is the _NET_WM_ICON value: width, height and 0xAARRGGBB pixels,
+// for each size.
+template <class P>
+void opisi_prozor(P *p, const char *naslov, const unsigned long *ikona, int ikona_len)
 {
+    enum { protokoli, zatvaranje, ping, ime, ime_ikone, utf8, tip, tip_obican, pid, slicica, broj };
+    const char *imena[broj] = {"WM_PROTOCOLS",        "WM_DELETE_WINDOW",           "_NET_WM_PING",
+                               "_NET_WM_NAME",        "_NET_WM_ICON_NAME",          "UTF8_STRING",
+                               "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_PID",
+                               "_NET_WM_ICON"};
+    Atom atomi[broj] = {};
+    XInternAtoms(p->display, const_cast<char **>(imena), broj, False, atomi);
+    p->wm_protokoli = atomi[protokoli];
+    p->wm_zatvaranje = atomi[zatvaranje];
+    p->wm_ping = atomi[ping];
+
     std::string instanca = program_invocation_short_name;
     std::string klasa = instanca;
     if (!klasa.empty())
         klasa[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klasa[0])));
     XClassHint oznaka{instanca.data(), klasa.data()};
-    XSetClassHint(display, window, &oznaka);
+    XSizeHints velicina{};
+    velicina.flags = PPosition | PSize;
+    velicina.x = 0;
+    velicina.y = 0;
+    velicina.width = static_cast<int>(p->sirina);
+    velicina.height = static_cast<int>(p->visina);
+    XWMHints savjeti{};
+    savjeti.flags = InputHint | StateHint;
+    savjeti.input = True;
+    savjeti.initial_state = NormalState;
+    // WM_NAME, WM_ICON_NAME, WM_NORMAL_HINTS, WM_HINTS, WM_CLASS,
+    // WM_CLIENT_MACHINE (and WM_LOCALE_NAME) in one call.
+    Xutf8SetWMProperties(p->display, p->window, naslov, naslov, nullptr, 0, &velicina, &savjeti,
+                         &oznaka);
+    const int duljina = static_cast<int>(std::strlen(naslov));
+    for (const Atom svojstvo : {atomi[ime], atomi[ime_ikone]})
+        XChangeProperty(p->display, p->window, svojstvo, atomi[utf8], 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(naslov), duljina);
 
-    // A 32-bit property is handed to Xlib as an array of longs.
-    const long pid = getpid();
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
-
-    char racunalo[256] = {};
-    if (gethostname(racunalo, sizeof racunalo - 1) == 0) {
-        char *popis[] = {racunalo};
-        XTextProperty tekst;
-        if (XStringListToTextProperty(popis, 1, &tekst) != 0) {
-            XSetWMClientMachine(display, window, &tekst);
-            XFree(tekst.value);
-        }
-    }
+    Atom protokoli_prozora[] = {p->wm_zatvaranje, p->wm_ping};
+    XSetWMProtocols(p->display, p->window, protokoli_prozora, 2);
+    // 32-bit properties are handed to Xlib as arrays of longs.
+    const long obican = static_cast<long>(atomi[tip_obican]);
+    XChangeProperty(p->display, p->window, atomi[tip], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&obican), 1);
+    const long proces = getpid();
+    XChangeProperty(p->display, p->window, atomi[pid], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&proces), 1);
+    if (ikona_len > 0)
+        XChangeProperty(p->display, p->window, atomi[slicica], XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(ikona), ikona_len);
 }
 
-// Creates and maps the window, waits for its MapNotify and makes the context
-// current on the calling thread.
+// True for the window manager's request to close the window.
 template <class P>
-void kreiraj(P *p)
+bool je_li_zahtjev_zatvaranja(const P *p, const XEvent &dogadaj)
+{
+    return dogadaj.type == ClientMessage && dogadaj.xclient.message_type == p->wm_protokoli &&
+           dogadaj.xclient.format == 32 &&
+           static_cast<Atom>(dogadaj.xclient.data.l[0]) == p->wm_zatvaranje;
+}
+
+// True for the window manager's ping (_NET_WM_PING).
+template <class P>
+bool je_li_ping(const P *p, const XEvent &dogadaj)
+{
+    return dogadaj.type == ClientMessage && dogadaj.xclient.message_type == p->wm_protokoli &&
+           dogadaj.xclient.format == 32 &&
+           static_cast<Atom>(dogadaj.xclient.data.l[0]) == p->wm_ping;
+}
+
+// Answers the window manager's ping, if the event is one: the same message
+// goes back to the root window, for the window manager, which selects
+// SubstructureRedirect there. True if it was a ping.
+template <class P>
+bool odgovori_na_ping(const P *p, const XEvent &dogadaj)
+{
+    if (!je_li_ping(p, dogadaj))
+        return false;
+    XEvent odgovor = dogadaj;
+    odgovor.xclient.window = p->root;
+    XSendEvent(p->display, p->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &odgovor);
+    XFlush(p->display);
+    return true;
+}
+
+template <class P>
+void oslobodi(P *p);
+
+// XIfEvent predicate of the wait for the window to be shown: its MapNotify,
+// or a message from the window manager that must not wait (a close request
+// or a ping). Every other event stays queued, in order, for the loop.
+template <class P>
+Bool je_li_kraj_cekanja(Display *display, XEvent *dogadaj, XPointer argument)
+{
+    const P *p = reinterpret_cast<const P *>(argument);
+    return je_li_prozor_spreman(display, dogadaj, reinterpret_cast<XPointer>(p->window)) ||
+           (dogadaj->xany.window == p->window &&
+            (je_li_zahtjev_zatvaranja(p, *dogadaj) || je_li_ping(p, *dogadaj)));
+}
+
+// Creates the window, gives it everything a window manager reads, maps it,
+// waits until it is shown, and makes the context current on the calling
+// thread. A window manager may keep the window unshown for long (one that
+// starts it minimised, until the user restores it); meanwhile its pings
+// are answered, and its close request ends the program as the close button
+// does later: what the set-up made is released and the program ends with
+// status 0.
+template <class P>
+void kreiraj(P *p, const char *naslov, const unsigned long *ikona, int ikona_len)
 {
     p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0, p->visual->depth,
                               InputOutput, p->visual->visual, maska_atributa, &p->atributi);
-    oznaci_za_radnu_povrsinu(p->display, p->window);
+    opisi_prozor(p, naslov, ikona, ikona_len);
     XMapWindow(p->display, p->window);
-    XEvent dogadaj;
-    XIfEvent(p->display, &dogadaj, je_li_prozor_spreman, reinterpret_cast<XPointer>(p->window));
+    for (;;) {
+        XEvent dogadaj;
+        XIfEvent(p->display, &dogadaj, je_li_kraj_cekanja<P>, reinterpret_cast<XPointer>(p));
+        if (dogadaj.type == MapNotify)
+            break;
+        if (je_li_zahtjev_zatvaranja(p, dogadaj)) {
+            oslobodi(p);
+            std::exit(EXIT_SUCCESS);
+        }
+        odgovori_na_ping(p, dogadaj);
+    }
     glXMakeCurrent(p->display, p->window, p->kontekst);
 }
 
@@ -163,6 +271,7 @@ inline void otvori_standardne_opisnike()
 // The whole set-up. It calls the module's own public step operations
 // (prozor_konektiraj, prozor_pripremi_visual, prozor_kreiraj_glx_kontekst,
 // prozor_kreiraj), found for the record type P where it is instantiated.
+// The window is titled as it is created, before it is shown.
 // A failed step has written its message; the program then ends unsuccessfully.
 template <class P>
 P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, bool za_dretve)
@@ -184,24 +293,9 @@ P *inicijaliziraj(unsigned int sirina, unsigned int visina, const char *naslov, 
     p->atributi.colormap = p->colormap;
     p->atributi.border_pixel = WhitePixel(p->display, p->ekran);
     p->atributi.event_mask = StructureNotifyMask;
-    prozor_kreiraj(p);
-    XStoreName(p->display, p->window, naslov);
+    prozor_kreiraj(p, naslov);
     XSelectInput(p->display, p->window, maska_ulaza);
-    // The window manager's close button: ask for a WM_DELETE_WINDOW message
-    // instead of having the connection killed.
-    p->wm_protokoli = XInternAtom(p->display, "WM_PROTOCOLS", False);
-    p->wm_zatvaranje = XInternAtom(p->display, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(p->display, p->window, &p->wm_zatvaranje, 1);
     return p;
-}
-
-// True for the window manager's request to close the window.
-template <class P>
-bool je_li_zahtjev_zatvaranja(const P *p, const XEvent &dogadaj)
-{
-    return dogadaj.type == ClientMessage && dogadaj.xclient.message_type == p->wm_protokoli &&
-           dogadaj.xclient.format == 32 &&
-           static_cast<Atom>(dogadaj.xclient.data.l[0]) == p->wm_zatvaranje;
 }
 
 // End of a frame: flush GL, flush Xlib's queue, swap.

@@ -3,7 +3,9 @@
 #include <X11/XKBlib.h>
 
 #include <atomic>
+#include <iterator>
 
+#include "ikona_vjetromjer.hpp"
 #include "prozor/dretve.hpp"
 #include "prozor/postavljanje.hpp"
 
@@ -60,14 +62,17 @@ KeySym simbol_tipke(Display *display, KeyCode kod, bool xkb)
 // The loop redraws on every pass anyway, so every queued event other than a
 // key press (exposures, configure, map and mapping notifications) is removed
 // and dropped here; without it the queue would grow for as long as the
-// program runs. A keyboard mapping change is still applied, and the window
-// manager's close request goes to the close callback while the loop runs.
+// program runs. A keyboard mapping change is still applied, the window
+// manager's ping is answered, and its close request goes to the close
+// callback while the loop runs.
 void obradi_ostale_dogadaje(prozor_t *p)
 {
     XEvent dogadaj;
     while (XCheckIfEvent(p->display, &dogadaj, nije_tipka, nullptr)) {
         if (dogadaj.type == MappingNotify)
             XRefreshKeyboardMapping(&dogadaj.xmapping);
+        else if (postavljanje::odgovori_na_ping(p, dogadaj))
+            continue;
         else if (postavljanje::je_li_zahtjev_zatvaranja(p, dogadaj) &&
                  p->zatvaranje_registrirano == 1 && petlja_radi(p))
             p->callback_zatvaranje();
@@ -106,7 +111,11 @@ int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
     return postavljanje::kreiraj_glx_kontekst(p);
 }
 
-void prozor_kreiraj(struct prozor_t *p) { postavljanje::kreiraj(p); }
+void prozor_kreiraj(struct prozor_t *p, const char *naslov)
+{
+    postavljanje::kreiraj(p, naslov, ikone::vjetromjer,
+                          static_cast<int>(std::size(ikone::vjetromjer)));
+}
 
 void prozor_osvjezi(struct prozor_t *p) { postavljanje::osvjezi(p); }
 

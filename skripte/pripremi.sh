@@ -19,10 +19,10 @@ cd "$(dirname "$0")/.."
 
 program=(
   g++ cmake make
-  libx11-dev libgl-dev libglu1-mesa-dev
+  libx11-dev libgl-dev libglu1-mesa-dev libpng-dev
   libgl1-mesa-dri libglx-mesa0
 )
-zaslon=("${program[@]}" xvfb libxtst-dev libpng-dev)
+zaslon=("${program[@]}" xvfb libxtst-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   googletest libgtest-dev libgmock-dev

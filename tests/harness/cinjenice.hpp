@@ -13,6 +13,15 @@ inline constexpr int sirina_prozora = 600, visina_prozora = 600;
 inline constexpr char naslov_vjetromjera[] = "Vjetromjer";
 inline constexpr char naslov_kvadra[] = "Kvadar";
 
+// WM_CLASS of the windows: the program's name, and the class that the
+// desktop entries' StartupWMClass names.
+inline constexpr char klasa_vjetromjera[] = "Vjetromjer";
+inline constexpr char klasa_kvadra[] = "Prikaz_kvadra";
+
+// The sizes of the icon that each window carries (_NET_WM_ICON), in
+// pixels; the installed icon theme has each of them too.
+inline constexpr std::array<int, 3> velicine_ikone_prozora{16, 32, 48};
+
 // The anemometer's rotor: degrees a tick, and the pause between ticks.
 inline constexpr int korak_rotora = 2;
 inline constexpr int perioda_rotora_ms = 25;

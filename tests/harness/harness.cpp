@@ -425,3 +425,75 @@ bool CuvarCrtanja::crtano()
     return crtano_;
 }
 }  // namespace harness
+
+namespace harness {
+
+ZamjenskiUpravitelj::ZamjenskiUpravitelj(const char *server) : veza_(server)
+{
+    XSelectInput(d(), DefaultRootWindow(d()), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(d(), False);
+}
+
+Window ZamjenskiUpravitelj::cekaj_zahtjev_mapiranja(const std::function<bool()> &uvjet_kraja,
+                                                    std::chrono::milliseconds rok)
+{
+    Window w = 0;
+    cekaj_dok(
+        [&] {
+            while (XPending(d()) > 0) {
+                XEvent e;
+                XNextEvent(d(), &e);
+                if (e.type == MapRequest && w == 0)
+                    w = e.xmaprequest.window;
+            }
+            return w != 0 || uvjet_kraja();
+        },
+        rok);
+    return w;
+}
+
+void ZamjenskiUpravitelj::mapiraj(Window w)
+{
+    XMapWindow(d(), w);
+    XSync(d(), False);
+}
+
+bool ZamjenskiUpravitelj::pingaj(Window w, const std::function<bool()> &uvjet_kraja,
+                                 std::chrono::milliseconds &trajanje, std::chrono::milliseconds rok)
+{
+    const Atom protokoli = XInternAtom(d(), "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d(), "_NET_WM_PING", False);
+    const long oznaka = ++sljedeci_ping_;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protokoli;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(ping);
+    e.xclient.data.l[1] = oznaka;
+    e.xclient.data.l[2] = static_cast<long>(w);
+    const auto pocetak = std::chrono::steady_clock::now();
+    XSendEvent(d(), w, False, NoEventMask, &e);
+    XFlush(d());
+    bool odgovor = false;
+    cekaj_dok(
+        [&] {
+            while (XPending(d()) > 0) {
+                XEvent o;
+                XNextEvent(d(), &o);
+                odgovor = odgovor ||
+                          (o.type == ClientMessage && o.xclient.window == DefaultRootWindow(d()) &&
+                           o.xclient.message_type == protokoli && o.xclient.format == 32 &&
+                           static_cast<Atom>(o.xclient.data.l[0]) == ping &&
+                           o.xclient.data.l[1] == oznaka &&
+                           static_cast<Window>(o.xclient.data.l[2]) == w);
+            }
+            return odgovor || uvjet_kraja();
+        },
+        rok);
+    trajanje = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - pocetak);
+    return odgovor;
+}
+
+}  // namespace harness

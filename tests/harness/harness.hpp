@@ -172,3 +172,36 @@ private:
     bool crtano_ = false;
 };
 }  // namespace harness
+
+namespace harness {
+// A stand-in window manager on a server of the test's own. It takes
+// SubstructureRedirect on the root window, so that a client's XMapWindow
+// reaches it as a MapRequest instead of mapping the window: the moment at
+// which a window manager reads what the window carries. It maps a window
+// only when told to, and it pings windows as EWMH window managers do.
+class ZamjenskiUpravitelj {
+public:
+    explicit ZamjenskiUpravitelj(const char *server);
+    ~ZamjenskiUpravitelj() = default;
+    ZamjenskiUpravitelj(const ZamjenskiUpravitelj &) = delete;
+    ZamjenskiUpravitelj &operator=(const ZamjenskiUpravitelj &) = delete;
+
+    Display *d() const { return veza_.d(); }
+    // The window of the next MapRequest, or 0 if `uvjet_kraja` becomes
+    // true (the program has ended, say) or `rok` passes first.
+    Window cekaj_zahtjev_mapiranja(const std::function<bool()> &uvjet_kraja,
+                                   std::chrono::milliseconds rok = dugi_rok);
+    // Maps the window, as a window manager does on the MapRequest.
+    void mapiraj(Window w);
+    // Sends `w` a _NET_WM_PING with a timestamp of its own and waits for
+    // the answer: the same message, back on the root window. True if it
+    // comes before `uvjet_kraja` or `rok`; `trajanje` is then how long it
+    // took.
+    bool pingaj(Window w, const std::function<bool()> &uvjet_kraja,
+                std::chrono::milliseconds &trajanje, std::chrono::milliseconds rok = dugi_rok);
+
+private:
+    Veza veza_;
+    long sljedeci_ping_ = 1000;
+};
+}  // namespace harness

@@ -46,9 +46,13 @@ Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::millisec
             if (XQueryTree(d, DefaultRootWindow(d), &root_povrat, &roditelj, &djeca, &broj) == 0)
                 return false;
             for (unsigned int i = 0; i < broj && nadjen == 0; ++i) {
+                // The window is titled before it is mapped: it counts once
+                // it is shown (viewable), ready for its pixels and focus.
                 char *ime = nullptr;
+                XWindowAttributes atributi{};
                 if (XFetchName(d, djeca[i], &ime) != 0 && ime != nullptr) {
-                    if (naslov == ime)
+                    if (naslov == ime && XGetWindowAttributes(d, djeca[i], &atributi) != 0 &&
+                        atributi.map_state == IsViewable)
                         nadjen = djeca[i];
                     XFree(ime);
                 }
@@ -136,23 +140,24 @@ void spremi_png(const Slika &slika, const std::string &putanja)
         throw std::runtime_error("cannot save " + putanja + ": " + slika_png.message);
 }
 
-Slika ucitaj_png(const std::string &putanja)
+Slika ucitaj_png(const std::string &putanja, bool s_alfom)
 {
     png_image slika_png{};
     slika_png.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&slika_png, putanja.c_str()) == 0)
         throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
-    slika_png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(slika_png));
-    if (png_image_finish_read(&slika_png, nullptr, rgb.data(), 0, nullptr) == 0)
+    slika_png.format = s_alfom ? PNG_FORMAT_ARGB : PNG_FORMAT_RGB;
+    const std::size_t kanala = s_alfom ? 4 : 3;
+    std::vector<unsigned char> piksel(PNG_IMAGE_SIZE(slika_png));
+    if (png_image_finish_read(&slika_png, nullptr, piksel.data(), 0, nullptr) == 0)
         throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
     Slika s;
     s.sirina = static_cast<int>(slika_png.width);
     s.visina = static_cast<int>(slika_png.height);
-    s.pikseli.resize(rgb.size() / 3);
+    s.pikseli.resize(piksel.size() / kanala);
     for (std::size_t i = 0; i < s.pikseli.size(); ++i)
-        s.pikseli[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 |
-                       static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        for (std::size_t k = 0; k < kanala; ++k)
+            s.pikseli[i] = s.pikseli[i] << 8 | piksel[kanala * i + k];
     return s;
 }
 

@@ -38,7 +38,8 @@ private:
     Display *d_;
 };
 
-// The top-level window titled `naslov`, or 0 if none shows up within `rok`.
+// The top-level window titled `naslov` once it is shown (mapped and
+// viewable), or 0 if none shows up within `rok`.
 Window nadji_prozor(Display *d, const std::string &naslov,
                     std::chrono::milliseconds rok = dugi_rok);
 // The size of a window as the server has it.
@@ -75,7 +76,8 @@ Slika snimi(Display *d, Window w);
 // Writes the picture as a compressed PNG file; throws std::runtime_error,
 // naming the path and the reason, if it cannot be written whole.
 void spremi_png(const Slika &slika, const std::string &putanja);
-// Reads a PNG file as an RGB picture; throws std::runtime_error if it is
-// not a PNG file that can be read whole.
-Slika ucitaj_png(const std::string &putanja);
+// Reads a PNG file as an RGB picture, or with `s_alfom` as an ARGB one
+// (each pixel 0xAARRGGBB, alpha not premultiplied); throws
+// std::runtime_error if it is not a PNG file that can be read whole.
+Slika ucitaj_png(const std::string &putanja, bool s_alfom = false);
 }  // namespace harness

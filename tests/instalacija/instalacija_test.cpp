@@ -177,7 +177,7 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         EXPECT_NE(vrijednost(sadrzaj, "GenericName[hr]"), "");
         EXPECT_NE(vrijednost(sadrzaj, "Comment[hr]"), "");
 
-        for (int v : {48, 256}) {
+        for (int v : {16, 32, 48, 256}) {
             const std::string mapa = std::to_string(v) + "x" + std::to_string(v);
             EXPECT_EQ(velicina_png(usr() / "share/icons/hicolor" / mapa / "apps" / (p + ".png")),
                       (std::pair{v, v}));

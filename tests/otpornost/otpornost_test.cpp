@@ -15,8 +15,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +43,12 @@ testing::AssertionResult neuspjesan_kraj(harness::Proces &program)
 struct Program {
     const char *put;
     const char *naslov;
+    const char *ime;    // the program's name, WM_CLASS's instance
+    const char *klasa;  // WM_CLASS's class
 };
-const Program programi[] = {{VJETROMJER, cinjenice::naslov_vjetromjera},
-                            {PRIKAZ_KVADRA, cinjenice::naslov_kvadra}};
+const Program programi[] = {
+    {VJETROMJER, cinjenice::naslov_vjetromjera, "vjetromjer", cinjenice::klasa_vjetromjera},
+    {PRIKAZ_KVADRA, cinjenice::naslov_kvadra, "prikaz_kvadra", cinjenice::klasa_kvadra}};
 
 // A property of the root window that lists windows (format 32), as a
 // desktop reads the window manager's.
@@ -214,65 +220,315 @@ TEST_P(Otpornost, BezStandardneGreskeOpisnik2JeNull)
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
 }
 
+// openbox, a real window manager, on a server of the test's own, with
+// its cache and configuration in a temporary folder. `pravila` go into its
+// configuration's <applications> section (per-application rules). Windows
+// are restored without an animation: while one runs, the window is partly
+// hidden by its shrunken frame and its pixels cannot be read.
+class Openbox {
+public:
+    explicit Openbox(const std::string &pravila = "")
+    {
+        std::filesystem::create_directories(mapa_.put / "openbox");
+        std::ofstream(mapa_.put / "openbox" / "rc.xml")
+            << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+            << "<theme><animateIconify>no</animateIconify></theme>\n"
+            << "<applications>" << pravila << "</applications>\n</openbox_config>\n";
+        upravitelj_.emplace(OPENBOX,
+                            std::vector<std::string>{"--sm-disable", "--startup",
+                                                     "touch '" + pokrenut().string() + "'"},
+                            std::vector<std::string>{"DISPLAY=" + server_.ime(),
+                                                     "XDG_CACHE_HOME=" + mapa_.put.string(),
+                                                     "XDG_CONFIG_HOME=" + mapa_.put.string()},
+                            harness::Izlazi::greska_i_izlaz);
+        x_.emplace(server_.ime().c_str());
+    }
+    const std::string &server() const { return server_.ime(); }
+    Display *x() const { return x_->d(); }
+    // The manager is up once it has run its start-up command, which it
+    // does after it has taken over the windows that were there before it;
+    // a program starts then, as it does in a running session. (openbox
+    // names its check window on the root window earlier, while it is still
+    // starting: a window mapped then may have its MapRequest read into
+    // openbox's own event queue during the take-over, where nothing
+    // dispatches it until some other event reaches openbox. Such a window
+    // is never managed, and its program waits to be shown.)
+    testing::AssertionResult cekaj_pocetak()
+    {
+        if (harness::cekaj_dok([&] { return std::filesystem::exists(pokrenut()); }, dugi_rok))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "the window manager does not start: " << upravitelj_->standardna_greska();
+    }
+    // The client window titled `naslov` among the windows the manager
+    // manages, as a desktop reads them (_NET_CLIENT_LIST); 0 if it does not
+    // come, or the program ends first.
+    Window upravljani(const std::string &naslov, harness::Proces &program)
+    {
+        Window w = 0;
+        harness::cekaj_dok(
+            [&] {
+                if (program.cekaj_kraj(0ms))
+                    return true;
+                for (const Window k : prozori_korijena(x(), "_NET_CLIENT_LIST")) {
+                    char *ime = nullptr;
+                    if (XFetchName(x(), k, &ime) != 0 && ime != nullptr) {
+                        if (naslov == ime)
+                            w = k;
+                        XFree(ime);
+                    }
+                }
+                return w != 0;
+            },
+            dugi_rok);
+        return w;
+    }
+    std::string sto_kaze() { return upravitelj_->standardna_greska(); }
+    // Asks the manager, as a taskbar or pager does on the user's behalf
+    // (source 2), to close the window or to activate it (which restores a
+    // minimised one).
+    void zatrazi(const char *poruka, Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x(), poruka, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = std::string(poruka) == "_NET_CLOSE_WINDOW" ? CurrentTime : 2;
+        e.xclient.data.l[1] = std::string(poruka) == "_NET_CLOSE_WINDOW" ? 2 : CurrentTime;
+        XSendEvent(x(), DefaultRootWindow(x()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x(), False);
+    }
+
+private:
+    std::filesystem::path pokrenut() const { return mapa_.put / "pokrenut"; }
+    harness::VirtualniServer server_;
+    const harness::PrivremenaMapa mapa_;
+    std::optional<harness::Proces> upravitelj_;
+    std::optional<harness::Veza> x_;
+};
+
 // The close button as a user meets it: a taskbar or pager asks the window
 // manager to close the window (_NET_CLOSE_WINDOW on the root window), and
-// the manager, a real one here, either asks the program (WM_DELETE_WINDOW,
-// when the window lists it in WM_PROTOCOLS) or kills its connection. The
-// program must be asked, and end with status 0 and nothing on stderr.
+// the manager either asks the program (WM_DELETE_WINDOW, when the window
+// lists it in WM_PROTOCOLS) or kills its connection. The program must be
+// asked, and end with status 0 and nothing on stderr.
 TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
 {
-    harness::VirtualniServer server;
-    // The manager keeps a log in its cache folder: a temporary one here,
-    // removed with the test.
-    const harness::PrivremenaMapa mapa;
-    harness::Proces upravitelj(OPENBOX, {"--sm-disable"},
-                               {"DISPLAY=" + server.ime(), "XDG_CACHE_HOME=" + mapa.put.string(),
-                                "XDG_CONFIG_HOME=" + mapa.put.string()},
-                               harness::Izlazi::greska_i_izlaz);
-    harness::Veza x(server.ime().c_str());
-    // The manager is up once it has named its check window on the root
-    // window; the program starts then, as it does in a running session.
-    ASSERT_TRUE(harness::cekaj_dok(
-        [&] { return !prozori_korijena(x, "_NET_SUPPORTING_WM_CHECK").empty(); }, dugi_rok))
-        << "the window manager does not start: " << upravitelj.standardna_greska();
-    harness::Proces program(GetParam().put, {}, {"DISPLAY=" + server.ime()});
-    // The windows that the manager manages, as a desktop reads them. The
-    // wait ends too if the program ends, which then says why.
-    Window w = 0;
-    harness::cekaj_dok(
-        [&] {
-            if (program.cekaj_kraj(0ms))
-                return true;
-            for (const Window k : prozori_korijena(x, "_NET_CLIENT_LIST")) {
-                char *ime = nullptr;
-                if (XFetchName(x, k, &ime) != 0 && ime != nullptr) {
-                    if (std::string(ime) == GetParam().naslov)
-                        w = k;
-                    XFree(ime);
-                }
-            }
-            return w != 0;
-        },
-        dugi_rok);
+    Openbox openbox;
+    ASSERT_TRUE(openbox.cekaj_pocetak());
+    harness::Proces program(GetParam().put, {}, {"DISPLAY=" + openbox.server()});
+    const Window w = openbox.upravljani(GetParam().naslov, program);
     ASSERT_FALSE(program.zavrsio()) << "the program ended before it was managed, status "
                                     << program.status() << ": " << program.standardna_greska();
     ASSERT_NE(w, 0u) << "the window manager does not manage the window; it said: "
-                     << upravitelj.standardna_greska();
-    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
-
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(x, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2;  // from a pager or taskbar, that is on the user's behalf
-    XSendEvent(x, DefaultRootWindow(x.d()), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(x, False);
+                     << openbox.sto_kaze();
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(openbox.x(), w));
+    openbox.zatrazi("_NET_CLOSE_WINDOW", w);
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the close button does not end the program";
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
     EXPECT_EQ(program.standardna_greska(), "");
+}
+
+// Started minimised, as a "start minimised" rule or a session restore does
+// it: the window is managed but not shown, and the program waits for it to
+// be shown. Closed from the taskbar meanwhile, it ends as for the close
+// button; restored, it draws its first picture and 'q' ends it.
+TEST_P(Otpornost, PokrenutSmanjenZatvaraSeIliObnavlja)
+{
+    for (const bool obnovi : {false, true}) {
+        SCOPED_TRACE(obnovi ? "restored" : "closed while minimised");
+        Openbox openbox("<application class=\"*\"><iconic>yes</iconic></application>");
+        ASSERT_TRUE(openbox.cekaj_pocetak());
+        harness::Proces program(GetParam().put, {}, {"DISPLAY=" + openbox.server()});
+        const Window w = openbox.upravljani(GetParam().naslov, program);
+        ASSERT_NE(w, 0u) << "the window manager does not manage the window; status "
+                         << program.status() << ": " << program.standardna_greska();
+        XWindowAttributes atributi{};
+        ASSERT_NE(XGetWindowAttributes(openbox.x(), w, &atributi), 0);
+        ASSERT_EQ(atributi.map_state, IsUnmapped) << "the window manager's rule is not in force";
+        if (!obnovi) {
+            openbox.zatrazi("_NET_CLOSE_WINDOW", w);
+            ASSERT_TRUE(program.cekaj_kraj(dugi_rok))
+                << "the close request does not end a program that waits to be shown";
+        } else {
+            openbox.zatrazi("_NET_ACTIVE_WINDOW", w);
+            ASSERT_TRUE(harness::cekaj_dok(
+                [&] {
+                    XGetWindowAttributes(openbox.x(), w, &atributi);
+                    return atributi.map_state == IsViewable;
+                },
+                dugi_rok))
+                << "the window is not shown once restored";
+            ASSERT_TRUE(harness::cekaj_prvu_sliku(openbox.x(), w)) << "no picture once restored";
+            harness::fokusiraj(openbox.x(), w);
+            harness::pritisni(openbox.x(), XK_q);
+            ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "'q' does not end the restored program";
+        }
+        EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+        EXPECT_EQ(program.standardna_greska(), "");
+    }
+}
+
+// A property of a window as text: its type's name, a colon, and its value:
+// 8-bit text with each NUL shown as '|', atoms by name, numbers in decimal,
+// each separated by ','. "(none)" if the window does not have it.
+std::string svojstvo(Display *d, Window w, const char *ime)
+{
+    Atom tip = 0;
+    int format = 0;
+    unsigned long broj = 0, preostalo = 0;
+    unsigned char *podaci = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, ime, False), 0, 1 << 20, False, AnyPropertyType,
+                           &tip, &format, &broj, &preostalo, &podaci) != Success ||
+        tip == 0) {
+        if (podaci != nullptr)
+            XFree(podaci);
+        return "(none)";
+    }
+    char *ime_tipa = XGetAtomName(d, tip);
+    std::string tekst = std::string(ime_tipa) + ":";
+    XFree(ime_tipa);
+    for (unsigned long i = 0; i < broj; ++i) {
+        if (format == 8) {
+            tekst += podaci[i] == 0 ? '|' : static_cast<char>(podaci[i]);
+            continue;
+        }
+        const long vrijednost = format == 32 ? reinterpret_cast<const long *>(podaci)[i]
+                                             : reinterpret_cast<const short *>(podaci)[i];
+        if (i > 0)
+            tekst += ",";
+        if (tip == XA_ATOM) {
+            char *atom = XGetAtomName(d, static_cast<Atom>(vrijednost));
+            tekst += atom;
+            XFree(atom);
+        } else {
+            tekst += std::to_string(vrijednost);
+        }
+    }
+    XFree(podaci);
+    return tekst;
+}
+
+// The _NET_WM_ICON value as its pictures: each 0xAARRGGBB, row by row.
+std::vector<harness::Slika> ikone_prozora(Display *d, Window w)
+{
+    Atom tip = 0;
+    int format = 0;
+    unsigned long broj = 0, preostalo = 0;
+    unsigned char *podaci = nullptr;
+    std::vector<harness::Slika> ikone;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &tip, &format, &broj, &preostalo, &podaci) != Success ||
+        podaci == nullptr)
+        return ikone;
+    const auto *v = reinterpret_cast<const unsigned long *>(podaci);
+    for (unsigned long i = 0; format == 32 && i + 2 <= broj;) {
+        harness::Slika s;
+        s.sirina = static_cast<int>(v[i]);
+        s.visina = static_cast<int>(v[i + 1]);
+        const unsigned long pikseli = v[i] * v[i + 1];
+        i += 2;
+        if (i + pikseli > broj)
+            break;
+        for (unsigned long k = 0; k < pikseli; ++k)
+            s.pikseli.push_back(static_cast<std::uint32_t>(v[i + k]));
+        i += pikseli;
+        ikone.push_back(std::move(s));
+    }
+    XFree(podaci);
+    return ikone;
+}
+
+// What a window manager finds on the window when the program asks for it
+// to be shown (the MapRequest): everything by which it names, places,
+// closes, pings, lists and draws the window. A stand-in manager reads it,
+// pings the program while the window waits to be shown and again once it
+// is, and then maps it.
+TEST_P(Otpornost, UpraviteljNalaziSveNaZahtjevuZaPrikaz)
+{
+    harness::VirtualniServer server;
+    harness::ZamjenskiUpravitelj upravitelj(server.ime().c_str());
+    harness::Proces program(GetParam().put, {}, {"DISPLAY=" + server.ime()});
+    const auto zavrsio = [&] { return program.cekaj_kraj(0ms); };
+    const Window w = upravitelj.cekaj_zahtjev_mapiranja(zavrsio);
+    ASSERT_NE(w, 0u) << "no MapRequest; status " << program.status() << ": "
+                     << program.standardna_greska();
+    Display *d = upravitelj.d();
+
+    char racunalo[256] = {};
+    ASSERT_EQ(gethostname(racunalo, sizeof racunalo - 1), 0);
+    const std::string naslov = GetParam().naslov;
+    const std::pair<const char *, std::string> ocekivano[] = {
+        {"WM_NAME", "STRING:" + naslov},
+        {"_NET_WM_NAME", "UTF8_STRING:" + naslov},
+        {"WM_ICON_NAME", "STRING:" + naslov},
+        {"_NET_WM_ICON_NAME", "UTF8_STRING:" + naslov},
+        {"WM_CLASS", std::string("STRING:") + GetParam().ime + "|" + GetParam().klasa + "|"},
+        {"WM_CLIENT_MACHINE", std::string("STRING:") + racunalo},
+        {"_NET_WM_PID", "CARDINAL:" + std::to_string(program.pid())},
+        {"WM_PROTOCOLS", "ATOM:WM_DELETE_WINDOW,_NET_WM_PING"},
+        {"_NET_WM_WINDOW_TYPE", "ATOM:_NET_WM_WINDOW_TYPE_NORMAL"},
+    };
+    for (const auto &[ime, vrijednost] : ocekivano)
+        EXPECT_EQ(svojstvo(d, w, ime), vrijednost) << ime;
+
+    XWMHints *savjeti = XGetWMHints(d, w);
+    ASSERT_NE(savjeti, nullptr) << "no WM_HINTS";
+    EXPECT_TRUE((savjeti->flags & InputHint) != 0 && savjeti->input == True)
+        << "WM_HINTS: the window takes the keyboard focus";
+    EXPECT_TRUE((savjeti->flags & StateHint) != 0 && savjeti->initial_state == NormalState)
+        << "WM_HINTS: the window starts in the normal state";
+    XFree(savjeti);
+    XSizeHints velicina{};
+    long dane = 0;
+    ASSERT_NE(XGetWMNormalHints(d, w, &velicina, &dane), 0) << "no WM_NORMAL_HINTS";
+    EXPECT_EQ(velicina.flags & (PPosition | PSize), PPosition | PSize);
+    EXPECT_EQ((std::array{velicina.x, velicina.y, velicina.width, velicina.height}),
+              (std::array{0, 0, cinjenice::sirina_prozora, cinjenice::visina_prozora}));
+    EXPECT_FALSE((velicina.flags & PMinSize) != 0 && (velicina.flags & PMaxSize) != 0 &&
+                 velicina.min_width == velicina.max_width &&
+                 velicina.min_height == velicina.max_height)
+        << "the window stays resizable";
+
+    // The icon: one picture for each size, each the installed icon of that
+    // size, pixel for pixel, alpha included.
+    const std::vector<harness::Slika> ikone = ikone_prozora(d, w);
+    ASSERT_EQ(ikone.size(), cinjenice::velicine_ikone_prozora.size()) << "_NET_WM_ICON's pictures";
+    for (std::size_t i = 0; i < ikone.size(); ++i) {
+        const int v = cinjenice::velicine_ikone_prozora[i];
+        const std::string put =
+            std::string(IKONE) + "/" + GetParam().ime + "-" + std::to_string(v) + ".png";
+        EXPECT_TRUE(ikone[i] == harness::ucitaj_png(put, true)) << "_NET_WM_ICON's picture " << put;
+    }
+
+    std::chrono::milliseconds trajanje{};
+    EXPECT_TRUE(upravitelj.pingaj(w, zavrsio, trajanje)) << "the ping while waiting to be shown";
+    upravitelj.mapiraj(w);
+    harness::Veza x(server.ime().c_str());
+    ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+    harness::fokusiraj(x, w);
+    // The viewer answers without drawing: a turn by 'r' is seen first, so
+    // that no redraw of an earlier event is still to come; then whatever
+    // is drawn before 'q' would be the ping's.
+    std::optional<harness::CuvarCrtanja> cuvar;
+    if (naslov == cinjenice::naslov_kvadra) {
+        const harness::Slika prva = harness::snimi(x, w);
+        harness::pritisni(x, XK_r);
+        ASSERT_TRUE(harness::cekaj_dok([&] { return !(harness::snimi(x, w) == prva); }, dugi_rok));
+        cuvar.emplace(x, w);
+    }
+    EXPECT_TRUE(upravitelj.pingaj(w, zavrsio, trajanje)) << "the ping while running";
+    std::printf("the running program answered the ping in %lld ms\n",
+                static_cast<long long>(trajanje.count()));
+    harness::pritisni(x, XK_q);
+    ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
+    EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
+    EXPECT_EQ(program.standardna_greska(), "");
+    if (cuvar) {
+        EXPECT_FALSE(cuvar->crtano()) << "the viewer drew a frame for the ping";
+    }
 }
 
 TEST_P(Otpornost, NepostojeciZaslon)
