@@ -83,7 +83,7 @@ staticke() (
   set -e
   [ -f build/compile_commands.json ] ||
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-  izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp)
+  izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp alati/*.cpp)
   clang-tidy -p build --quiet "${izvori[@]}"
   # The two programs each have their own window record, so each program's
   # sources are checked as one whole, apart from the other's.
@@ -96,9 +96,9 @@ staticke() (
     --inline-suppr --std=c++20 --quiet -I.
     --suppress=uninitMemberVarNoCtor:prozor/prozor.hpp
     --suppress=uninitMemberVarNoCtor:prikaz_kvadra/prozor.hpp)
-  cppcheck "${cppcheck_opcije[@]}" osnova prozor primitivi vjetromjer
+  cppcheck "${cppcheck_opcije[@]}" osnova prozor primitivi vjetromjer alati
   cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
-  find osnova prozor primitivi vjetromjer prikaz_kvadra tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+  find osnova prozor primitivi vjetromjer prikaz_kvadra alati tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
   # Every shell script, with the files that the scripts source.
   find skripte tests .ci -type f \( -name '*.sh' -o -path .ci/run \) -print0 |

@@ -567,21 +567,28 @@ TEST_P(Otpornost, NeuspjelaPostavaBezStandardneGreske)
     EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
 }
 
-// Without a GL driver no context can be made. Standard error ends with the
-// message alone: no X error report of the refused request follows it (the
-// GL library's own lines before it are not the program's). Mesa is given a
-// driver that does not exist; the preloaded driver of the sanitizer runs
-// is left out.
-TEST_P(Otpornost, BezUpravljackogProgramaSamoPorukaOKontekstu)
+// Without a GL driver no context can be made, nor with indirect rendering
+// asked for (as some remote set-ups do) from a server that does not allow
+// it, as Xvfb and Xorg do unless started with +iglx. Standard error ends
+// with the message alone: no X error report of the refused request follows
+// it (the GL library's own lines before it are not the program's). Mesa is
+// given a driver that does not exist; the preloaded driver of the sanitizer
+// runs is left out.
+TEST_P(Otpornost, BezKontekstaSamoPorukaOKontekstu)
 {
-    harness::Proces program(
-        GetParam().put, {},
-        {"GALLIUM_DRIVER=nepostojeci", "LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="});
-    ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
-    EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
-    const std::string greska = program.standardna_greska();
-    EXPECT_THAT(greska, testing::EndsWith("Nije moguce kreirati kontekst."));
-    EXPECT_THAT(greska, testing::Not(testing::HasSubstr("X Error")));
+    const std::vector<std::string> okoline[] = {
+        {"GALLIUM_DRIVER=nepostojeci", "LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="},
+        {"LIBGL_ALWAYS_INDIRECT=1"},
+    };
+    for (const auto &okolina : okoline) {
+        SCOPED_TRACE(okolina.front());
+        harness::Proces program(GetParam().put, {}, okolina);
+        ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
+        EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
+        const std::string greska = program.standardna_greska();
+        EXPECT_THAT(greska, testing::EndsWith("Nije moguce kreirati kontekst."));
+        EXPECT_THAT(greska, testing::Not(testing::HasSubstr("X Error")));
+    }
 }
 
 // Xlib without XKB (XKB_DISABLE, or a server without the extension): 'q'
