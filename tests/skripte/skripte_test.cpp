@@ -73,7 +73,8 @@ public:
         fs::copy_file(zamjena / "CMakeLists.txt", korijen() / "CMakeLists.txt");
         pisi(korijen() / "tests/instalacija/ocekivane_datoteke.txt",
              harness::procitaj(zamjena / "ocekivane_datoteke.txt"));
-        for (const char *mapa : {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra"})
+        for (const char *mapa :
+             {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra", "alati"})
             pisi(korijen() / mapa / "mala.cpp", harness::procitaj(zamjena / "mala.cpp"));
         pisi(korijen() / "prozor/postavljanje.hpp", "#pragma once\n");
         fs::create_directories(korijen() / "bench");
