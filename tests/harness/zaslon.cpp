@@ -47,12 +47,15 @@ Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::millisec
                 return false;
             for (unsigned int i = 0; i < broj && nadjen == 0; ++i) {
                 // The window is titled before it is mapped: it counts once
-                // it is shown (viewable), ready for its pixels and focus.
+                // it is shown (viewable) and its program has selected key
+                // presses, which it does just after: then its pixels can
+                // be read, and a key sent to it reaches the program.
                 char *ime = nullptr;
                 XWindowAttributes atributi{};
                 if (XFetchName(d, djeca[i], &ime) != 0 && ime != nullptr) {
                     if (naslov == ime && XGetWindowAttributes(d, djeca[i], &atributi) != 0 &&
-                        atributi.map_state == IsViewable)
+                        atributi.map_state == IsViewable &&
+                        (atributi.all_event_masks & KeyPressMask) != 0)
                         nadjen = djeca[i];
                     XFree(ime);
                 }

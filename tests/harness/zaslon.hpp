@@ -39,7 +39,7 @@ private:
 };
 
 // The top-level window titled `naslov` once it is shown (mapped and
-// viewable), or 0 if none shows up within `rok`.
+// viewable) and takes key presses, or 0 if none does within `rok`.
 Window nadji_prozor(Display *d, const std::string &naslov,
                     std::chrono::milliseconds rok = dugi_rok);
 // The size of a window as the server has it.
