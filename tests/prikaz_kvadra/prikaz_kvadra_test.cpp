@@ -307,6 +307,36 @@ TEST_F(Program, IzlaganjeVracaSliku)
 }
 
 // 'r' turns the box +10 degrees about (0, 1, 1), 'R' -10.
+// Hidden (unmapped, as minimising does) in the middle of a burst of keys:
+// the keys still turn the box, the window shows it turned once it is shown
+// again, and 'q' then ends the program. Hiding is not the window's end.
+TEST_F(Program, SkrivenUsredTipkiCrtaKadSeOpetPokaze)
+{
+    ASSERT_TRUE(harness::cekaj_dok([&] { return u_obrisu(slika(), 0); }, dugi_rok));
+    constexpr int pritisaka = 12;
+    const KeyCode r = XKeysymToKeycode(x, XK_r);
+    for (int i = 0; i < pritisaka; ++i) {
+        XTestFakeKeyEvent(x, r, True, CurrentTime);
+        XTestFakeKeyEvent(x, r, False, CurrentTime);
+    }
+    XUnmapWindow(x, w);
+    XSync(x, False);
+    XMapWindow(x, w);
+    XSync(x, False);
+    ASSERT_TRUE(harness::cekaj_dok(
+        [&] {
+            XWindowAttributes a{};
+            return XGetWindowAttributes(x, w, &a) != 0 && a.map_state == IsViewable;
+        },
+        dugi_rok));
+    harness::Slika s;
+    EXPECT_TRUE(harness::cekaj_dok(
+        [&] { return u_obrisu(s = slika(), cinjenice::korak_kvadra * pritisaka); }, dugi_rok))
+        << "the box turned by the keys, shown again";
+    harness::spremi_ako_neuspjeh(s, "ponovno_pokazan");
+    EXPECT_TRUE(zavrsi()) << "'q' after the window was shown again";
+}
+
 TEST_F(Program, SmjerOkretaRIR)
 {
     harness::Slika prva = slika();

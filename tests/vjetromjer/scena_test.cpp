@@ -461,6 +461,60 @@ TEST_F(Rotor, JarbolIGlavinaImajuBijeliOdsjaj)
     harness::spremi_ako_neuspjeh(s, "jarbol_i_glavina");
 }
 
+// How far a scene point lies in front of the camera (the depth that the
+// near and far planes, 5 and 50, bound).
+double dubina(double x, double y, double z)
+{
+    const Mat m =
+        puta(projekcija::kamera({32, 0, 30}, {0, 0, 5}, {0, 0, 1}), projekcija::okret_z(45));
+    return -puta(m, projekcija::Vec{x, y, z, 1})[2];
+}
+
+// The far side of the scene is drawn: the mast's base and a cup on the far
+// side of the rotor lie more than 40 from the camera, and show. The mast's
+// base is seen on its sides, left and right of the camera's view of the
+// axis; the far cup is taken at the angle (in steps of 15 degrees) that
+// puts a cup farthest away.
+TEST_F(Rotor, DaljnjaStranaScene)
+{
+    const double kamera = -45 * M_PI / 180;  // the camera, seen from the axis
+    const harness::Slika jarbol =
+        nacrtaj(0, {[] {}, crtaci_tijela.jarbol, [] {}, [](int) {}, [](int) {}});
+    for (const double strana : {-70.0, 70.0}) {
+        const double fi = kamera + strana * M_PI / 180, visina = 0.5;
+        const double r = 0.97 * 5 * (1 - visina / 15);  // just inside the mantle
+        const double x = r * std::cos(fi), y = r * std::sin(fi);
+        ASSERT_GT(dubina(x, y, visina), 41) << "a far point of the mast's base";
+        const auto p = projekcija::u_prozoru(x, y, visina, 600, 600);
+        // One side is lit, the other in shade (ambient light alone): drawn
+        // either way, never the black background.
+        EXPECT_NE(jarbol.u(p.x, p.y), 0u) << "the mast's base at " << strana << " degrees";
+    }
+    harness::spremi_ako_neuspjeh(jarbol, "jarbol_daleko");
+
+    double kut = 0, najdalje = 0;
+    int casica = 0;
+    for (int k = 0; k < 360; k += 15)
+        for (int c = 0; c < 3; ++c) {
+            const projekcija::Vec v = puta(okvir_kraka(k, c), projekcija::Vec{0, 0, 12, 1});
+            if (const double d = dubina(v[0], v[1], v[2]); d > najdalje) {
+                najdalje = d;
+                kut = k;
+                casica = c;
+            }
+        }
+    const harness::Slika s = nacrtaj(kut);
+    const Mat krak = okvir_kraka(kut, casica);
+    for (double t : {10.8, 12.0, 13.2}) {
+        const projekcija::Vec v = puta(krak, projekcija::Vec{0, 0, t, 1});
+        ASSERT_GT(dubina(v[0], v[1], v[2]), 41) << "a far point of the cup at " << t;
+        const auto p = u_prozoru(krak, 0, 0, t);
+        EXPECT_NE(s.u(p.x, p.y), 0u)
+            << "the far cup " << casica << " at rotor angle " << kut << ", along its arm at " << t;
+    }
+    harness::spremi_ako_neuspjeh(s, "casica_daleko");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kutovi, RotorPoza,
                          testing::Values(Poza{105, {2}, 0, 1}, Poza{135, {0, 2}, 0, 1},
                                          Poza{255, {1, 2}, 2, 0}),
