@@ -25,7 +25,7 @@ source skripte/virtualni_zaslon.sh
 snimi() {
   "build/$1" &
   local pid=$!
-  build/tests/harness/snimka "$2" "$privremeno/$1.png" 1 "$3" "$4" ${7:+"$7"}
+  build/snimka/snimka "$2" "$privremeno/$1.png" 1 "$3" "$4" ${7:+"$7"}
   wait "$pid"
   /usr/bin/convert -delay "$5" -loop 0 "$privremeno/$1"-*.png -crop "$6" +repage \
     -resize 50% -layers Optimize "slike/$1.gif"

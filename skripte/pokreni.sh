@@ -47,7 +47,7 @@ pid=$!
 # The screenshot tool presses 'q' in the window once it is done, also when
 # it could not save the picture; a program that it never found is ended here.
 snimka_status=0
-build/tests/harness/snimka "$naslov" "$slika" 2 || snimka_status=$?
+build/snimka/snimka "$naslov" "$slika" 2 || snimka_status=$?
 if [ "$snimka_status" -ne 0 ]; then
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true

@@ -98,7 +98,7 @@ staticke() (
     --suppress=uninitMemberVarNoCtor:prikaz_kvadra/prozor.hpp)
   cppcheck "${cppcheck_opcije[@]}" osnova prozor primitivi vjetromjer alati
   cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
-  find osnova prozor primitivi vjetromjer prikaz_kvadra alati tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
+  find osnova prozor primitivi vjetromjer prikaz_kvadra alati snimka tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
   # Every shell script, with the files that the scripts source.
   find skripte tests .ci -type f \( -name '*.sh' -o -path .ci/run \) -print0 |

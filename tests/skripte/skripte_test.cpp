@@ -78,6 +78,7 @@ public:
             pisi(korijen() / mapa / "mala.cpp", harness::procitaj(zamjena / "mala.cpp"));
         pisi(korijen() / "prozor/postavljanje.hpp", "#pragma once\n");
         fs::create_directories(korijen() / "bench");
+        fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
     }
     const fs::path &korijen() const { return mapa_.put; }
