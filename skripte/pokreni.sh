@@ -45,9 +45,30 @@ fi
 "build/$program" &
 pid=$!
 # The screenshot tool presses 'q' in the window once it is done, also when
-# it could not save the picture; a program that it never found is ended here.
-snimka_status=0
-build/snimka/snimka "$naslov" "$slika" 2 || snimka_status=$?
+# it could not save the picture. Whichever of the two ends first is waited
+# for: a program that ends before its picture was taken (no GL driver, say)
+# leaves the tool nothing to wait for.
+build/snimka/snimka "$naslov" "$slika" 2 &
+snimka_pid=$!
+prvi=""
+prvi_status=0
+wait -n -p prvi "$pid" "$snimka_pid" || prvi_status=$?
+if [ "$prvi" = "$pid" ]; then
+  status=$prvi_status
+  # After its 'q' the program may end before the tool does; a program
+  # that failed is not waited for any longer.
+  [ "$status" -eq 0 ] || kill "$snimka_pid" 2>/dev/null || true
+  snimka_status=0
+  wait "$snimka_pid" 2>/dev/null || snimka_status=$?
+  if [ "$status" -ne 0 ] && [ "$snimka_status" -ne 0 ]; then
+    echo "$0: $program ended with status $status before its picture was taken (its own" \
+      "message is above); see Troubleshooting in README.md." >&2
+    exit "$status"
+  fi
+else
+  snimka_status=$prvi_status
+  status=""
+fi
 if [ "$snimka_status" -ne 0 ]; then
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -55,8 +76,10 @@ if [ "$snimka_status" -ne 0 ]; then
     "folder is writable and has free space, then run the command again." >&2
   exit 1
 fi
-status=0
-wait "$pid" || status=$?
+if [ -z "$status" ]; then
+  status=0
+  wait "$pid" || status=$?
+fi
 echo "$program ran on a virtual X server ($DISPLAY) and ended with status $status."
 echo "Screenshot of its window: $slika"
 exit "$status"

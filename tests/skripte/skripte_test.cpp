@@ -225,6 +225,25 @@ INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona,
                                                           gornja_ploha::provjeri_gornju_plohu}),
                          ime_slucaja<SlucajPokretanja>);
 
+// A program that ends before its picture is taken (here it cannot get a
+// GL context: indirect rendering, which the private server does not
+// allow): the command ends with the program's status, after the program's
+// own message, and points to the README's troubleshooting, not to the disk.
+TEST(PokretanjeBezZaslonaBezProzora, NaredbaNavodiStatusIPorukuPrograma)
+{
+    const KopijaStabla stablo;
+    std::vector<std::string> okolina = bez_zaslona();
+    okolina.emplace_back("LIBGL_ALWAYS_INDIRECT=1");
+    const Ishod i = stablo.pokreni("pokreni.sh", {}, okolina);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("Nije moguce kreirati kontekst.")) << "the program's message";
+    EXPECT_THAT(i.izlaz, HasSubstr("vjetromjer ended with status 1 before its picture was taken"));
+    EXPECT_THAT(i.izlaz, HasSubstr("Troubleshooting in README.md"));
+    EXPECT_THAT(i.izlaz, Not(HasSubstr("free space")));
+    EXPECT_THAT(i.izlaz, Not(HasSubstr("Screenshot of its window")));
+}
+
 // Ways in which the picture cannot be saved, each made so that root (CI)
 // meets it too: a folder where the file would go, and a full disk.
 struct SlucajSpremanja {
