@@ -1,10 +1,16 @@
 # shellcheck shell=bash
 # Sourced by the scripts: checks shared by them.
 
-# A build folder that this user cannot write (left by a run as root, say)
-# would fail deep inside CMake; say at once what to do instead.
-provjeri_mapu_gradnje() {  # folder
+# A build folder that this user cannot make (a read-only clone, another
+# user's folder) or cannot write (left by a run as root, say) would fail
+# deep inside CMake; say at once what to do instead.
+provjeri_mapu_gradnje() {  # folder, relative to the current one
   local mapa="$1" zapreka=""
+  if ! [ -e "$mapa" ] && ! [ -w "$(dirname "$mapa")" ]; then
+    echo "$0: cannot make the build folder $PWD/$mapa: $(id -un) cannot write here;" \
+      "clone the project into a folder of your own and run the command there." >&2
+    exit 1
+  fi
   if [ -e "$mapa" ] && ! [ -w "$mapa" ]; then
     zapreka="$mapa"
   elif [ -e "$mapa/CMakeCache.txt" ] && ! [ -w "$mapa/CMakeCache.txt" ]; then

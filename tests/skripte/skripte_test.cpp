@@ -275,6 +275,37 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }}),
     ime_slucaja<SlucajSpremanja>);
 
+// ------------------------------------------------ a clone the user cannot write
+
+// Both commands in a clone that the user cannot write: one line naming the
+// build folder, status 1, before anything is installed or configured. As
+// root (whom no permission stops) the scripts run as the unprivileged user
+// nobody; as anyone else, the clone is made read-only for them.
+TEST(KlonBezPisanja, NaredbeNavodeMapuGradnje)
+{
+    const KopijaStabla stablo;
+    const bool root = geteuid() == 0;
+    fs::permissions(stablo.korijen(), fs::perms(0555));
+    for (const char *skripta : {"pokreni.sh", "testovi.sh"}) {
+        SCOPED_TRACE(skripta);
+        const std::string put = (stablo.korijen() / "skripte" / skripta).string();
+        std::vector<std::string> naredba{"/bin/bash", put};
+        if (root)
+            naredba = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                       "--clear-groups",   "/bin/bash",     put};
+        harness::Proces p(naredba.front(), {naredba.begin() + 1, naredba.end()}, {"DISPLAY="},
+                          harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+        EXPECT_TRUE(p.izasao_s(1)) << p.standardna_greska();
+        const std::string izlaz = p.standardna_greska();
+        EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
+        EXPECT_THAT(izlaz, HasSubstr("cannot make the build folder " +
+                                     (stablo.korijen() / "build").string() + ":"))
+            << izlaz;
+    }
+    fs::permissions(stablo.korijen(), fs::perms(0700));
+}
+
 // ------------------------------------------------ pripremi.sh without apt
 
 // A folder standing for a system's PATH without apt and dpkg: a link to
