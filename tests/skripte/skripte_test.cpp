@@ -163,6 +163,32 @@ INSTANTIATE_TEST_SUITE_P(
                       {"normalna", "paket", "asan", "tsan", "staticke"}}),
     ime_slucaja<SlucajTestova>);
 
+// The stages as named on the command line: "brzo" is the normal stage
+// alone; a misspelt stage, alone or among right ones, runs nothing and
+// ends with status 2 and the list of stages.
+TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
+{
+    const KopijaStabla stablo;
+    const Ishod brzo = stablo.pokreni("testovi.sh", {"brzo"});
+    ASSERT_TRUE(brzo.zavrsio) << brzo.izlaz;
+    EXPECT_EQ(brzo.status, 0) << brzo.izlaz;
+    EXPECT_THAT(brzo.izlaz, HasSubstr("== stage normalna\n"));
+    EXPECT_THAT(brzo.izlaz, HasSubstr("\nall 1 stages passed\n"));
+    for (const char *f : {"paket", "asan", "tsan", "staticke"})
+        EXPECT_THAT(brzo.izlaz, Not(HasSubstr(std::string("== stage ") + f))) << brzo.izlaz;
+
+    for (const std::vector<std::string> &argumenti :
+         {std::vector<std::string>{"normal"}, {"normalna", "tsn"}}) {
+        SCOPED_TRACE(testing::PrintToString(argumenti));
+        const Ishod i = stablo.pokreni("testovi.sh", argumenti);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 2) << i.izlaz;
+        EXPECT_THAT(i.izlaz, Not(HasSubstr("== stage"))) << "nothing runs";
+        for (const std::string &f : sve_faze)
+            EXPECT_THAT(i.izlaz, HasSubstr(f)) << "the stages are listed";
+    }
+}
+
 // ------------------------------------------------ pokreni.sh without a display
 
 // The programs that the stand-in hands to the run script are the real
