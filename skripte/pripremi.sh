@@ -148,9 +148,12 @@ bez_ovlasti() {  # why
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null 2>&1 || bez_ovlasti "this system has no sudo"
-  # Asks for the password as any sudo does; its answer is kept for the
-  # apt-get calls below.
-  sudo -v || bez_ovlasti "sudo does not let $(id -un) run commands as root"
+  # Asks whether apt-get alone may run as root: a rule that allows only
+  # apt-get (common on managed machines) is enough. sudo asks for the
+  # password if the rule needs one, and keeps the answer for the apt-get
+  # calls below.
+  sudo -l apt-get >/dev/null 2>&1 ||
+    bez_ovlasti "sudo does not let $(id -un) run apt-get as root"
   sudo=(sudo)
 fi
 
@@ -171,8 +174,12 @@ apt_get() {
       "at most 10 minutes (or end it, then run the command again)."
   ) &
   local cekanje=$! status=0
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600 "$@" \
-    >"$zapis" 2>&1 || status=$?
+  # apt-get alone is run, so that a sudo rule for apt-get allows it. Its
+  # output is read above and below, so it is asked for in English whatever
+  # the user's language (sudo passes LC_ALL on). With no terminal on its
+  # input, debconf cannot ask and takes each question's default.
+  LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -q -o DPkg::Lock::Timeout=600 \
+    "$@" </dev/null >"$zapis" 2>&1 || status=$?
   kill "$cekanje" 2>/dev/null || true
   wait "$cekanje" 2>/dev/null || true
   return "$status"

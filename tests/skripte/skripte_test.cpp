@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -80,12 +81,32 @@ public:
         fs::create_directories(korijen() / "bench");
         fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
+        // Stand-ins for apt-get, dpkg-query and sudo (lazni_alati/) come
+        // first on the scripts' PATH: by default every package is
+        // installed and sudo allows nothing, so no script run by a test
+        // ever reaches the real apt, dpkg or sudo.
+        fs::create_directories(lazni());
+        for (const char *alat : {"apt-get", "dpkg-query", "sudo"})
+            fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / alat);
+        pisi(scenarij(), "");
+        pisi(pozivi(), "");
     }
     const fs::path &korijen() const { return mapa_.put; }
+    fs::path lazni() const { return korijen() / "lazni"; }
+    fs::path scenarij() const { return korijen() / "scenarij.sh"; }
+    fs::path pozivi() const { return korijen() / "pozivi.txt"; }
+    // The environment in which a script meets the stand-ins.
+    std::vector<std::string> okolina_lazni(const std::string &put = std::getenv("PATH")) const
+    {
+        return {"PATH=" + lazni().string() + ":" + put, "VJ_SCENARIJ=" + scenarij().string(),
+                "VJ_POZIVI=" + pozivi().string()};
+    }
     Ishod pokreni(const std::string &skripta, const std::vector<std::string> &argumenti,
                   const std::vector<std::string> &okolina = {}) const
     {
-        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, okolina);
+        std::vector<std::string> sve = okolina_lazni();
+        sve.insert(sve.end(), okolina.begin(), okolina.end());
+        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, sve);
     }
 
 private:
@@ -354,6 +375,163 @@ fs::path put_bez(const fs::path &mapa, const std::vector<std::string> &uklonjeni
     }
     return mapa;
 }
+
+// ------------------------------------------------ pripremi.sh with apt
+
+// The situations of a desktop that the README promises to handle, each a
+// row: pripremi.sh runs against stand-ins for apt-get, dpkg-query and sudo
+// (lazni_alati/), as root or as an unprivileged user, and what it says and
+// which of them it calls are checked. Nothing is installed and the real
+// apt-get, dpkg and sudo are never run: the PATH holds the stand-ins and
+// the usual commands without apt's, dpkg's and sudo's.
+struct SlucajApta {
+    const char *ime;
+    bool korisnik;         // run as an unprivileged user, not root
+    const char *sudo;      // the stand-in sudo's rule; nullptr: no sudo
+    std::string scenarij;  // further lines of the scenario
+    const char *jezik;     // LANG
+    int status;
+    std::vector<std::string> kaze;       // what the output says
+    std::vector<std::string> instalira;  // the packages installed; empty: no apt-get
+    bool preko_suda;                     // apt-get is run through sudo
+};
+void PrintTo(const SlucajApta &c, std::ostream *os) { *os << c.ime; }
+
+// For the program task: two packages that dpkg does not have fully
+// installed, one unknown to it and one known but not installed (purged).
+const std::string dva_nedostaju =
+    "NEDOSTAJE=libglu1-mesa-dev\nSTANJE_libpng_dev='unknown ok not-installed'\n";
+const std::vector<std::string> dva_paketa{"libglu1-mesa-dev", "libpng-dev"};
+
+class PripremaSAptom : public testing::TestWithParam<SlucajApta> {};
+
+TEST_P(PripremaSAptom, SituacijaRadneSurfine)
+{
+    const SlucajApta &c = GetParam();
+    const KopijaStabla stablo;
+    const fs::path pozivi = stablo.pozivi();
+    if (c.sudo == nullptr)
+        fs::remove(stablo.lazni() / "sudo");
+    pisi(stablo.scenarij(),
+         c.scenarij + (c.sudo != nullptr ? std::string("SUDO=") + c.sudo + "\n" : ""));
+    fs::permissions(pozivi, fs::perms(0666));
+    fs::permissions(stablo.korijen(), fs::perms(0755));
+    const fs::path put = put_bez(stablo.korijen() / "bin", {"sudo"});
+
+    std::vector<std::string> naredba{
+        "/bin/bash", (stablo.korijen() / "skripte/pripremi.sh").string(), "program"};
+    if (c.korisnik && geteuid() == 0)
+        naredba.insert(naredba.begin(),
+                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    std::vector<std::string> okolina = stablo.okolina_lazni(put.string());
+    okolina.insert(okolina.end(), {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.jezik});
+    harness::Proces p(naredba.front(), {naredba.begin() + 1, naredba.end()}, okolina,
+                      harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+    const std::string izlaz = p.standardna_greska();
+    EXPECT_TRUE(p.izasao_s(c.status)) << "status " << p.status() << "\n" << izlaz;
+    for (const std::string &k : c.kaze)
+        EXPECT_THAT(izlaz, HasSubstr(k));
+
+    // The calls of apt-get, and the packages of its install.
+    std::istringstream zapis(harness::procitaj(pozivi));
+    std::vector<std::string> apt;
+    std::vector<std::string> instalirano;
+    for (std::string red; std::getline(zapis, red);) {
+        if (red.rfind("apt-get ", 0) != 0 && red.rfind("sudo apt-get ", 0) != 0)
+            continue;
+        apt.push_back(red);
+        EXPECT_EQ(red.rfind("sudo apt-get ", 0) == 0, c.preko_suda) << red;
+        std::istringstream rijeci(red);
+        bool instalacija = false;
+        for (std::string r; rijeci >> r;) {
+            if (instalacija && r[0] != '-')
+                instalirano.push_back(r);
+            instalacija = instalacija || r == "install";
+        }
+        // The wait for dpkg's lock that apt is given is the 10 minutes
+        // that the script's message names.
+        EXPECT_THAT(red, HasSubstr(" -o DPkg::Lock::Timeout=600 ")) << red;
+    }
+    EXPECT_EQ(instalirano, c.instalira) << harness::procitaj(pozivi);
+    if (c.instalira.empty()) {
+        EXPECT_THAT(apt, testing::IsEmpty()) << "apt-get is not run";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PripremaSAptom,
+    testing::Values(
+        SlucajApta{"SveJeTuNistaSeNeRadi", false, nullptr, "", "C.UTF-8", 0, {}, {}, false},
+        SlucajApta{"KorijenInstaliraSamoNedostajuce",
+                   false,
+                   nullptr,
+                   dva_nedostaju,
+                   "C.UTF-8",
+                   0,
+                   {"installing 2 Debian packages: libglu1-mesa-dev libpng-dev"},
+                   dva_paketa,
+                   false},
+        SlucajApta{"BravaDrugogUpraviteljaNaNjemackom",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "BRAVA=2\nBRAVA_DRZI='1234 (unattended-upgr)'\n",
+                   "de_DE.UTF-8",
+                   0,
+                   {"Another package manager holds dpkg's lock (held by process 1234 "
+                    "(unattended-upgr)); waiting for it, at most 10 minutes"},
+                   dva_paketa,
+                   false},
+        SlucajApta{"PokvarenIzvorNaNjemackom",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "UPDATE_PADA=http://ppa.primjer.hr/ubuntu\n",
+                   "de_DE.UTF-8",
+                   0,
+                   {"apt-get update failed: The repository 'http://ppa.primjer.hr/ubuntu bookworm "
+                    "Release' does not have a Release file. Going on with the sources that "
+                    "worked."},
+                   dva_paketa,
+                   false},
+        SlucajApta{"InstalacijaPada",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "INSTALL_PADA=1\n",
+                   "C.UTF-8",
+                   1,
+                   {"E: Unable to locate package", "installing the packages failed"},
+                   dva_paketa,
+                   false},
+        SlucajApta{"KorisnikBezSuda",
+                   true,
+                   nullptr,
+                   dva_nedostaju,
+                   "C.UTF-8",
+                   1,
+                   {"installing the packages needs root, and this system has no sudo",
+                    "\n  apt-get install --no-install-recommends libglu1-mesa-dev libpng-dev\n"},
+                   {},
+                   false},
+        SlucajApta{"KorisnikKojegSudoOdbija",
+                   true,
+                   "odbija",
+                   dva_nedostaju,
+                   "C.UTF-8",
+                   1,
+                   {"sudo does not let",
+                    "\n  apt-get install --no-install-recommends libglu1-mesa-dev libpng-dev\n"},
+                   {},
+                   false},
+        SlucajApta{"KorisnikSaSudomSamoZaAptGet",
+                   true,
+                   "samo_apt",
+                   dva_nedostaju,
+                   "C.UTF-8",
+                   0,
+                   {"installing 2 Debian packages"},
+                   dva_paketa,
+                   true}),
+    ime_slucaja<SlucajApta>);
 
 struct SlucajPripreme {
     const char *ime;

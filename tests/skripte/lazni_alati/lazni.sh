@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Stand-ins for apt-get, dpkg-query and sudo, for the scripts' tests: linked
+# under those names into a scratch folder at the head of the PATH. What they
+# do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
+#   NEDOSTAJE="p q"      packages that dpkg-query does not know
+#   STANJE_p="..."       dpkg-query's status line for package p
+#   BRAVA=N              apt-get install waits N seconds for dpkg's lock
+#   BRAVA_DRZI="..."     the process that holds it, as apt names it
+#   UPDATE_PADA=URL      apt-get update fails for this source
+#   INSTALL_PADA=1       apt-get install fails with an apt error
+#   SUDO=sve|samo_apt|odbija
+#                        sudo runs anything; only apt-get (as a rule
+#                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
+#                        nothing
+# Every call is logged, one line each, to $VJ_POZIVI: the command and its
+# arguments, with "sudo " before it when sudo ran it; sudo's own calls as
+# "[sudo] " and its arguments. apt-get speaks German
+# when the locale that gettext would take (LC_ALL, LC_MESSAGES, LANG) is
+# German, as a translated apt does. Nothing here touches the system.
+set -u
+# shellcheck source=/dev/null
+source "$VJ_SCENARIJ"
+ime="$(basename "$0")"
+if [ "$ime" = sudo ]; then
+  echo "[sudo] $*" >>"$VJ_POZIVI"
+else
+  echo "${VJ_PREKO_SUDA:+sudo }$ime $*" >>"$VJ_POZIVI"
+fi
+
+njemacki() {
+  local jezik="${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}"
+  [[ "$jezik" == de* ]]
+}
+
+case "$ime" in
+  dpkg-query)
+    paket="${!#}"
+    stanje_varijabla="STANJE_${paket//[^a-zA-Z0-9_]/_}"
+    if [[ " ${NEDOSTAJE:-} " == *" $paket "* ]]; then
+      echo "dpkg-query: no packages found matching $paket" >&2
+      exit 1
+    fi
+    printf '%s' "${!stanje_varijabla:-install ok installed}"
+    ;;
+  apt-get)
+    case " $* " in
+      *" update "*)
+        if [ -n "${UPDATE_PADA:-}" ]; then
+          if njemacki; then
+            echo "E: Das Depot »${UPDATE_PADA} bookworm Release« enthält keine Release-Datei."
+          else
+            echo "E: The repository '${UPDATE_PADA} bookworm Release' does not have a Release file."
+          fi
+          echo "E: Some index files failed to download. They have been ignored, or old ones used instead."
+          exit 100
+        fi
+        ;;
+      *" install "*)
+        if [ "${BRAVA:-0}" -gt 0 ]; then
+          if njemacki; then
+            echo "Warten auf Sperre für Zwischenspeicher: Sperre konnte nicht erlangt werden, sie wird von Prozess ${BRAVA_DRZI} gehalten."
+          else
+            echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process ${BRAVA_DRZI}..."
+          fi
+          sleep "$BRAVA"
+        fi
+        if [ -n "${INSTALL_PADA:-}" ]; then
+          echo "E: Unable to locate package nepostojeci"
+          exit 100
+        fi
+        ;;
+    esac
+    ;;
+  sudo)
+    argumenti=("$@")
+    while [ ${#argumenti[@]} -gt 0 ] && [[ "${argumenti[0]}" == -* ]]; do
+      opcija="${argumenti[0]}"
+      argumenti=("${argumenti[@]:1}")
+      case "$opcija" in
+        -v)
+          [ "${SUDO:-}" = sve ] && exit 0
+          echo "sudo: a terminal is required to read the password; either use the -S option to read from standard input or configure an askpass helper" >&2
+          echo "sudo: a password is required" >&2
+          exit 1
+          ;;
+        -l)
+          [ "${SUDO:-}" = sve ] && exit 0
+          [ "${SUDO:-}" = samo_apt ] && [ "${argumenti[0]:-}" = apt-get ] && exit 0
+          echo "Sorry, user $(id -un) is not allowed to execute '${argumenti[*]}' as root." >&2
+          exit 1
+          ;;
+      esac
+    done
+    naredba="${argumenti[0]:-}"
+    if [ "${SUDO:-}" = sve ] || { [ "${SUDO:-}" = samo_apt ] && [ "$naredba" = apt-get ]; }; then
+      VJ_PREKO_SUDA=1 exec "${argumenti[@]}"
+    fi
+    echo "Sorry, user $(id -un) is not allowed to execute '${argumenti[*]}' as root." >&2
+    exit 1
+    ;;
+esac
+exit 0
