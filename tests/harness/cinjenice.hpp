@@ -13,6 +13,18 @@ inline constexpr int sirina_prozora = 600, visina_prozora = 600;
 inline constexpr char naslov_vjetromjera[] = "Vjetromjer";
 inline constexpr char naslov_kvadra[] = "Kvadar";
 
+// The set-up messages, written as they stand: no X server, no matching
+// visual, no context.
+inline constexpr char poruka_bez_servera[] = "Ne mogu se povezati na X server.";
+inline constexpr char poruka_bez_visuala[] = "Nepodrzani atributi ekrana su zadani.";
+inline constexpr char poruka_bez_konteksta[] = "Nije moguce kreirati kontekst.";
+inline constexpr std::array<const char *, 3> poruke{poruka_bez_servera, poruka_bez_visuala,
+                                                    poruka_bez_konteksta};
+
+// The pages that the manual pages refer to besides their own: the
+// system's (SEE ALSO).
+inline constexpr std::array<const char *, 1> stranice_sustava{"X(7)"};
+
 // WM_CLASS of the windows: the program's name, and the class that the
 // desktop entries' StartupWMClass names.
 inline constexpr char klasa_vjetromjera[] = "Vjetromjer";
@@ -25,6 +37,13 @@ inline constexpr std::array<int, 3> velicine_ikone_prozora{16, 32, 48};
 // The anemometer's rotor: degrees a tick, and the pause between ticks.
 inline constexpr int korak_rotora = 2;
 inline constexpr int perioda_rotora_ms = 25;
+// Its direction seen from above: +1 counter-clockwise (the angle grows
+// about the upward axis), -1 clockwise.
+inline constexpr int smjer_rotora = +1;
+inline constexpr const char *smjer_rotora_rijecima()
+{
+    return smjer_rotora > 0 ? "counter-clockwise" : "clockwise";
+}
 
 // The cuboid viewer: degrees a press of 'r' (forward) or 'R' (back), about
 // this axis.

@@ -232,8 +232,9 @@ TEST_F(Instalacija, SamoProgramiSuIzvrsni)
     }
 }
 
-// Every name and description of a menu entry, in every language, speaks of
-// its own program and never of the other one (a copy between the entries).
+// Every name, description and keyword list of a menu entry, in every
+// language, speaks of its own program and never of the other one (a copy
+// between the entries).
 TEST_F(Instalacija, UnosOpisujeSvojProgram)
 {
     struct Opis {
@@ -249,7 +250,8 @@ TEST_F(Instalacija, UnosOpisujeSvojProgram)
             procitaj(usr() / "share/applications" / (std::string(o.program) + ".desktop")));
         int opisa = 0;
         for (std::string red; std::getline(unos, red);) {
-            static const std::regex kljuc("^(Name|GenericName|Comment)(\\[[A-Za-z_@.]+\\])?=(.*)$");
+            static const std::regex kljuc(
+                "^(Name|GenericName|Comment|Keywords)(\\[[A-Za-z_@.]+\\])?=(.*)$");
             std::smatch m;
             if (!std::regex_match(red, m, kljuc))
                 continue;
@@ -265,7 +267,7 @@ TEST_F(Instalacija, UnosOpisujeSvojProgram)
             EXPECT_TRUE(ima(o.svoje)) << red << ": names nothing of its own program";
             EXPECT_FALSE(ima(o.tude)) << red << ": speaks of the other program";
         }
-        EXPECT_GE(opisa, 5) << "Name, GenericName and Comment, with their translations";
+        EXPECT_GE(opisa, 7) << "Name, GenericName, Comment and Keywords, with their translations";
     }
 }
 
@@ -301,9 +303,9 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
          {"q"},
          {{prozor, {sirina, visina, cinjenice::naslov_vjetromjera}},
           {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
-           "([\\d.]+) seconds",
+           "([\\d.]+) seconds, (\\S+) seen from above",
            {std::to_string(cinjenice::korak_rotora), std::to_string(cinjenice::perioda_rotora_ms),
-            puni_okret}}}},
+            puni_okret, cinjenice::smjer_rotora_rijecima()}}}},
         {"prikaz_kvadra",
          cinjenice::naslov_kvadra,
          {"r", "R", "q"},
@@ -347,6 +349,29 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
             << testing::PrintToString(naslovi);
         EXPECT_EQ(stavke["KEYS"], s.tipke);
         EXPECT_EQ(stavke["EXIT STATUS"], (std::set<std::string>{"0", "1"}));
+        EXPECT_EQ(stavke["DIAGNOSTICS"],
+                  std::set<std::string>(cinjenice::poruke.begin(), cinjenice::poruke.end()))
+            << "the programs' own messages";
+
+        // SEE ALSO: each page named is installed with the programs, or is
+        // one of the system's.
+        const std::string izvor_stranice = procitaj(put);
+        const std::string vidi = izvor_stranice.substr(izvor_stranice.find(".SH SEE ALSO"));
+        static const std::regex stranica("\\.BR (\\S+) \\((\\w+)\\)");
+        int stranica_vidi = 0;
+        for (std::sregex_iterator m(vidi.begin(), vidi.end(), stranica), kraj; m != kraj; ++m) {
+            ++stranica_vidi;
+            const std::string ime = (*m)[1], odjeljak = (*m)[2];
+            const bool instalirana =
+                fs::exists(usr() / "share/man" / ("man" + odjeljak) / (ime + "." + odjeljak));
+            const bool sustava =
+                std::find_if(cinjenice::stranice_sustava.begin(), cinjenice::stranice_sustava.end(),
+                             [&](const char *sustavska) {
+                                 return ime + "(" + odjeljak + ")" == sustavska;
+                             }) != cinjenice::stranice_sustava.end();
+            EXPECT_TRUE(instalirana || sustava) << "SEE ALSO " << ime << "(" << odjeljak << ")";
+        }
+        EXPECT_GT(stranica_vidi, 0) << "pages in SEE ALSO";
 
         // The rendered text, a paragraph a line.
         harness::Proces man(MAN_PROGRAM, {"-l", put.string()},

@@ -536,7 +536,7 @@ TEST_P(Otpornost, NepostojeciZaslon)
     harness::Proces program(GetParam().put, {}, {"DISPLAY=:59998"});
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok));
     EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) != 0);
-    EXPECT_EQ(program.standardna_greska(), "Ne mogu se povezati na X server.");
+    EXPECT_EQ(program.standardna_greska(), cinjenice::poruka_bez_servera);
 }
 
 TEST_P(Otpornost, NestanakXServeraZavrsavaProgramNeuspjehom)
@@ -586,7 +586,7 @@ TEST_P(Otpornost, BezKontekstaSamoPorukaOKontekstu)
         ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the failed set-up hangs";
         EXPECT_TRUE(program.izasao_s(1)) << "status " << program.status();
         const std::string greska = program.standardna_greska();
-        EXPECT_THAT(greska, testing::EndsWith("Nije moguce kreirati kontekst."));
+        EXPECT_THAT(greska, testing::EndsWith(cinjenice::poruka_bez_konteksta));
         EXPECT_THAT(greska, testing::Not(testing::HasSubstr("X Error")));
     }
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "cinjenice.hpp"
 #include "harness.hpp"
 #include "izvorna.hpp"
 #include "kvar_alokacije.hpp"
@@ -51,7 +52,7 @@ TEST(ProzorPostava, BezXServeraJavljaPorukuINeuspjeh)
             setenv("DISPLAY", ":59999", 1);
             prozor_inicijaliziraj(600, 600, "Test");
         },
-        testing::ExitedWithCode(1), testing::Eq("Ne mogu se povezati na X server."));
+        testing::ExitedWithCode(1), testing::Eq(cinjenice::poruka_bez_servera));
 }
 
 TEST(ProzorPostava, BezGlxaJavljaPorukuINeuspjeh)
@@ -63,7 +64,7 @@ TEST(ProzorPostava, BezGlxaJavljaPorukuINeuspjeh)
             setenv("DISPLAY", ime.c_str(), 1);
             prozor_inicijaliziraj(600, 600, "Test");
         },
-        testing::ExitedWithCode(1), testing::EndsWith("Nepodrzani atributi ekrana su zadani."));
+        testing::ExitedWithCode(1), testing::EndsWith(cinjenice::poruka_bez_visuala));
 }
 
 TEST(ProzorPostava, NeuspjelaAlokacijaZapisaJeFatalna)

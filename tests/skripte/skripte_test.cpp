@@ -23,6 +23,7 @@
 
 #include "../prikaz_kvadra/gornja_ploha.hpp"
 #include "../vjetromjer/boje.hpp"
+#include "cinjenice.hpp"
 #include "harness.hpp"
 
 using namespace std::chrono_literals;
@@ -284,7 +285,7 @@ TEST(PokretanjeBezZaslonaBezProzora, NaredbaNavodiStatusIPorukuPrograma)
     const Ishod i = stablo.pokreni("pokreni.sh", {}, okolina);
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     EXPECT_EQ(i.status, 1) << i.izlaz;
-    EXPECT_THAT(i.izlaz, HasSubstr("Nije moguce kreirati kontekst.")) << "the program's message";
+    EXPECT_THAT(i.izlaz, HasSubstr(cinjenice::poruka_bez_konteksta)) << "the program's message";
     EXPECT_THAT(i.izlaz, HasSubstr("vjetromjer ended with status 1 before its picture was taken"));
     EXPECT_THAT(i.izlaz, HasSubstr("Troubleshooting in README.md"));
     EXPECT_THAT(i.izlaz, Not(HasSubstr("free space")));

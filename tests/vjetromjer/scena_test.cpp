@@ -263,7 +263,8 @@ using projekcija::puta;
 // side, closed towards the side and open at the plane through its centre.
 Mat okvir_kraka(double kut, int krak)
 {
-    return puta(puta(puta(pomak(0, 0, 13), projekcija::okret_z(kut)), okret_x(90)),
+    return puta(puta(puta(pomak(0, 0, 13), projekcija::okret_z(cinjenice::smjer_rotora * kut)),
+                     okret_x(90)),
                 okret_y(120.0 * krak));
 }
 Mat okvir_casice(double kut, int krak)
