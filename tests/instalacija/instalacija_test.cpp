@@ -2,6 +2,9 @@
 // valid desktop entries, manual pages without warnings, icons of the right
 // sizes, and programs that start from there, carry the window properties
 // that desktops match with their entries, and quit.
+// First: the standard library's regex, before anything includes its parts.
+#include "regex.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>

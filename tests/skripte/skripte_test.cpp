@@ -6,6 +6,9 @@
 // copy of the tree in which a small stand-in project (zamjena/) takes the
 // project's place, so that each run takes seconds and no run touches the
 // real build folders.
+// First: the standard library's regex, before anything includes its parts.
+#include "regex.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
