@@ -213,6 +213,30 @@ TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
     }
 }
 
+// CI's command in the stand-in tree: its status is the test command's (a
+// test that fails, a stage that fails to build), and it leaves nothing
+// behind in the temporary folder, its log included.
+TEST(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
+{
+    for (const char *kvar : {"", "normalna:test", "asan:gradnja"}) {
+        SCOPED_TRACE(kvar);
+        const KopijaStabla stablo;
+        fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
+        const harness::PrivremenaMapa privremena;
+        std::vector<std::string> okolina = stablo.okolina_lazni();
+        okolina.insert(okolina.end(),
+                       {std::string("VJ_KVAR=") + kvar, "TMPDIR=" + privremena.put.string()});
+        const Ishod i = pokreni_skriptu(stablo.korijen() / ".ci/run", {}, okolina);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        if (*kvar == '\0') {
+            EXPECT_EQ(i.status, 0) << i.izlaz;
+        } else {
+            EXPECT_GT(i.status, 0) << i.izlaz;
+        }
+        EXPECT_TRUE(fs::is_empty(privremena.put)) << "left in the temporary folder";
+    }
+}
+
 // ------------------------------------------------ pokreni.sh without a display
 
 // The programs that the stand-in hands to the run script are the real
