@@ -560,6 +560,82 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     ime_slucaja<SlucajApta>);
 
+// What each task installs covers what the build looks up: every library
+// that a CMakeLists.txt of the project finds (find_package, and the
+// imported targets of X11, OpenGL and GoogleTest that it links) is a row
+// here, with its task and its Debian package, and pripremi.sh, with apt,
+// installs that package for the task and every larger one (program, then
+// zaslon, then testovi). A library that the build begins to need fails
+// the test until it is given a row and a package.
+TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
+{
+    struct Biblioteka {
+        const char *cmake;  // as the CMakeLists.txt name it
+        int zadaca;         // 0 program, 1 zaslon, 2 testovi
+        const char *paket;  // "" for the C library's own (Threads)
+    };
+    const std::vector<Biblioteka> tablica{
+        {"X11", 0, "libx11-dev"},
+        {"X11::X11", 0, "libx11-dev"},
+        {"OpenGL", 0, "libgl-dev"},
+        {"OpenGL::GL", 0, "libgl-dev"},
+        {"OpenGL::GLX", 0, "libgl-dev"},
+        {"OpenGL::GLU", 0, "libglu1-mesa-dev"},
+        {"PNG", 0, "libpng-dev"},
+        {"Threads", 0, ""},
+        {"X11::Xtst", 1, "libxtst-dev"},
+        {"X11::Xdamage", 2, "libxdamage-dev"},
+        {"GTest", 2, "libgtest-dev"},
+        {"GTest::gtest", 2, "libgtest-dev"},
+        {"GTest::gmock", 2, "libgmock-dev"},
+    };
+    std::set<std::string> u_gradnji;
+    static const std::regex trazi(
+        "find_package\\(([A-Za-z0-9_]+)|\\b((?:X11|OpenGL|GTest)::[A-Za-z0-9_]+)");
+    for (const auto &e : fs::recursive_directory_iterator(IZVOR)) {
+        const std::string put = e.path().string();
+        if (e.path().filename() != "CMakeLists.txt" || put.find("/build") != std::string::npos ||
+            put.find("tests/skripte/zamjena") != std::string::npos ||
+            put.find("skripte/ovisnosti") != std::string::npos)
+            continue;
+        std::istringstream tekst(harness::procitaj(e.path()));
+        for (std::string red; std::getline(tekst, red);) {
+            red = red.substr(0, red.find('#'));
+            for (std::sregex_iterator m(red.begin(), red.end(), trazi), kraj; m != kraj; ++m)
+                u_gradnji.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
+        }
+    }
+    ASSERT_THAT(u_gradnji, testing::Contains("PNG"));
+    for (const std::string &b : u_gradnji)
+        EXPECT_TRUE(std::any_of(tablica.begin(), tablica.end(),
+                                [&](const Biblioteka &t) { return b == t.cmake; }))
+            << b << ": the build looks it up, and the scripts' table has no package for it";
+
+    const char *zadace[] = {"program", "zaslon", "testovi"};
+    for (int z = 0; z < 3; ++z) {
+        SCOPED_TRACE(zadace[z]);
+        const KopijaStabla stablo;
+        pisi(stablo.scenarij(), "NEDOSTAJE='*'\n");
+        const Ishod i = stablo.pokreni("pripremi.sh", {zadace[z]});
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        std::set<std::string> instalirano;
+        std::istringstream zapis(harness::procitaj(stablo.pozivi()));
+        for (std::string red; std::getline(zapis, red);)
+            if (red.rfind("apt-get ", 0) == 0 && red.find(" install ") != std::string::npos) {
+                std::istringstream rijeci(red.substr(red.find(" install ") + 9));
+                for (std::string r; rijeci >> r;)
+                    if (r[0] != '-')
+                        instalirano.insert(r);
+            }
+        for (const Biblioteka &t : tablica) {
+            if (t.zadaca <= z && *t.paket != '\0') {
+                EXPECT_THAT(instalirano, testing::Contains(t.paket)) << "for " << t.cmake;
+            }
+        }
+    }
+}
+
 struct SlucajPripreme {
     const char *ime;
     const char *zadaca;

@@ -2,7 +2,7 @@
 # Stand-ins for apt-get, dpkg-query and sudo, for the scripts' tests: linked
 # under those names into a scratch folder at the head of the PATH. What they
 # do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
-#   NEDOSTAJE="p q"      packages that dpkg-query does not know
+#   NEDOSTAJE="p q"      packages that dpkg-query does not know ("*": none)
 #   STANJE_p="..."       dpkg-query's status line for package p
 #   BRAVA=N              apt-get install waits N seconds for dpkg's lock
 #   BRAVA_DRZI="..."     the process that holds it, as apt names it
@@ -36,7 +36,7 @@ case "$ime" in
   dpkg-query)
     paket="${!#}"
     stanje_varijabla="STANJE_${paket//[^a-zA-Z0-9_]/_}"
-    if [[ " ${NEDOSTAJE:-} " == *" $paket "* ]]; then
+    if [ "${NEDOSTAJE:-}" = "*" ] || [[ " ${NEDOSTAJE:-} " == *" $paket "* ]]; then
       echo "dpkg-query: no packages found matching $paket" >&2
       exit 1
     fi
