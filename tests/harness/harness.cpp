@@ -5,6 +5,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -37,10 +38,11 @@ std::string g_ime_servera;
 // thread that forked it. `greska_fd`, if not -1, becomes its stderr (and
 // its stdout too, with Izlazi::greska_i_izlaz); with Izlazi::greska_zatvorena
 // its stderr is closed and its stdout goes to /dev/null. `zatvori_fd` is
-// closed in the child.
+// closed in the child. With `korisnik` not -1 the child runs as that user
+// (and group of the same number), without supplementary groups.
 pid_t pokreni(const std::string &program, const std::vector<std::string> &argumenti,
               const std::vector<std::string> &okolina, int greska_fd, int zatvori_fd,
-              Izlazi izlazi = Izlazi::greska)
+              Izlazi izlazi = Izlazi::greska, int korisnik = -1)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; ++e)
@@ -87,6 +89,10 @@ pid_t pokreni(const std::string &program, const std::vector<std::string> &argume
             dup2(greska_fd, STDERR_FILENO);
             close(greska_fd);
         }
+        if (korisnik != -1 &&
+            (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(korisnik)) != 0 ||
+             setuid(static_cast<uid_t>(korisnik)) != 0))
+            _exit(126);
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -178,12 +184,12 @@ void VirtualniServer::zaustavi()
 // ---------------------------------------------------------------- processes
 
 Proces::Proces(const std::string &program, const std::vector<std::string> &argumenti,
-               const std::vector<std::string> &okolina, Izlazi izlazi)
+               const std::vector<std::string> &okolina, Izlazi izlazi, int korisnik)
 {
     int cijev[2];
     if (pipe2(cijev, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0], izlazi);
+    pid_ = pokreni(program, argumenti, okolina, cijev[1], cijev[0], izlazi, korisnik);
     close(cijev[1]);
     greska_fd_ = cijev[0];
     fcntl(greska_fd_, F_SETFL, O_NONBLOCK);

@@ -54,9 +54,11 @@ enum class Izlazi {
 class Proces {
 public:
     // `okolina` entries "NAME=value" are added to (or replace in) the
-    // inherited environment; "NAME=" with no value removes NAME.
+    // inherited environment; "NAME=" with no value removes NAME. With
+    // `korisnik` not -1 (root only), the process runs as that user id.
     Proces(const std::string &program, const std::vector<std::string> &argumenti = {},
-           const std::vector<std::string> &okolina = {}, Izlazi izlazi = Izlazi::greska);
+           const std::vector<std::string> &okolina = {}, Izlazi izlazi = Izlazi::greska,
+           int korisnik = -1);
     ~Proces();
     Proces(const Proces &) = delete;
     Proces &operator=(const Proces &) = delete;

@@ -66,6 +66,10 @@ void pisi(const fs::path &put, const std::string &sadrzaj)
     std::ofstream(put) << sadrzaj;
 }
 
+// The unprivileged user as which a test that runs as root runs a script
+// that must meet permissions: nobody.
+constexpr int nitko = 65534;
+
 // A scratch copy of the tree: the real scripts, and the stand-in project
 // with a small source in each folder that the static checks read.
 class KopijaStabla {
@@ -363,12 +367,8 @@ TEST(KlonBezPisanja, NaredbeNavodeMapuGradnje)
     for (const char *skripta : {"pokreni.sh", "testovi.sh"}) {
         SCOPED_TRACE(skripta);
         const std::string put = (stablo.korijen() / "skripte" / skripta).string();
-        std::vector<std::string> naredba{"/bin/bash", put};
-        if (root)
-            naredba = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                       "--clear-groups",   "/bin/bash",     put};
-        harness::Proces p(naredba.front(), {naredba.begin() + 1, naredba.end()}, {"DISPLAY="},
-                          harness::Izlazi::greska_i_izlaz);
+        harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
+                          root ? nitko : -1);
         ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
         EXPECT_TRUE(p.izasao_s(1)) << p.standardna_greska();
         const std::string izlaz = p.standardna_greska();
@@ -445,15 +445,11 @@ TEST_P(PripremaSAptom, SituacijaRadneSurfine)
     fs::permissions(stablo.korijen(), fs::perms(0755));
     const fs::path put = put_bez(stablo.korijen() / "bin", {"sudo"});
 
-    std::vector<std::string> naredba{
-        "/bin/bash", (stablo.korijen() / "skripte/pripremi.sh").string(), "program"};
-    if (c.korisnik && geteuid() == 0)
-        naredba.insert(naredba.begin(),
-                       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     std::vector<std::string> okolina = stablo.okolina_lazni(put.string());
     okolina.insert(okolina.end(), {"LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + c.jezik});
-    harness::Proces p(naredba.front(), {naredba.begin() + 1, naredba.end()}, okolina,
-                      harness::Izlazi::greska_i_izlaz);
+    harness::Proces p("/bin/bash", {(stablo.korijen() / "skripte/pripremi.sh").string(), "program"},
+                      okolina, harness::Izlazi::greska_i_izlaz,
+                      c.korisnik && geteuid() == 0 ? nitko : -1);
     ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
     const std::string izlaz = p.standardna_greska();
     EXPECT_TRUE(p.izasao_s(c.status)) << "status " << p.status() << "\n" << izlaz;
