@@ -355,6 +355,23 @@ int bez_greske_nestalog_prozora(Display *d, XErrorEvent *greska)
 }
 }  // namespace
 
+void posalji_poruku(Display *d, Window w, const char *tip, std::array<long, 3> podaci,
+                    bool korijenu)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, tip, False);
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < podaci.size(); ++i)
+        e.xclient.data.l[i] = podaci[i];
+    if (korijenu)
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    else
+        XSendEvent(d, w, False, NoEventMask, &e);
+}
+
 void posalji_zatvaranje(Display *d, Window w)
 {
     // The window's owner may already have ended (after a 'q' sent just
@@ -364,14 +381,8 @@ void posalji_zatvaranje(Display *d, Window w)
     XSync(d, False);
     g_cilj_zatvaranja = w;
     g_prethodni_rukovatelj = XSetErrorHandler(bez_greske_nestalog_prozora);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
+    posalji_poruku(d, w, "WM_PROTOCOLS",
+                   {static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime, 0});
     XSync(d, False);
     XSetErrorHandler(g_prethodni_rukovatelj);
 }
@@ -470,16 +481,8 @@ bool ZamjenskiUpravitelj::pingaj(Window w, const std::function<bool()> &uvjet_kr
     const Atom protokoli = XInternAtom(d(), "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(d(), "_NET_WM_PING", False);
     const long oznaka = ++sljedeci_ping_;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = protokoli;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(ping);
-    e.xclient.data.l[1] = oznaka;
-    e.xclient.data.l[2] = static_cast<long>(w);
     const auto pocetak = std::chrono::steady_clock::now();
-    XSendEvent(d(), w, False, NoEventMask, &e);
+    posalji_poruku(d(), w, "WM_PROTOCOLS", {static_cast<long>(ping), oznaka, static_cast<long>(w)});
     XFlush(d());
     bool odgovor = false;
     cekaj_dok(

@@ -10,6 +10,7 @@
 
 #include "zaslon.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -134,6 +135,12 @@ long memorija_kib(pid_t pid, const std::string &polje);
 }  // namespace harness
 
 namespace harness {
+// Sends a ClientMessage about window `w` of type `tip` (an atom's name),
+// with the 32-bit data `podaci`: to `w`'s owner, or with `korijenu` to the
+// root window for the window manager (SubstructureRedirect and
+// SubstructureNotify). It is not flushed.
+void posalji_poruku(Display *d, Window w, const char *tip, std::array<long, 3> podaci,
+                    bool korijenu = false);
 // Sends the window's owner a WM_DELETE_WINDOW request, as a window manager
 // does when its close button is pressed.
 void posalji_zatvaranje(Display *d, Window w);

@@ -137,24 +137,15 @@ TEST_P(Otpornost, DrugePorukeNeZavrsavaju)
     harness::Veza x;
     const Window w = prozor_sa_slikom(x);
     ASSERT_NE(w, 0u);
-    const Atom protokoli = XInternAtom(x, "WM_PROTOCOLS", False);
-    const Atom zatvaranje = XInternAtom(x, "WM_DELETE_WINDOW", False);
-    const std::pair<Atom, Atom> poruke[] = {
-        {protokoli, XInternAtom(x, "WM_TAKE_FOCUS", False)},
-        {protokoli, XInternAtom(x, "_NET_WM_PING", False)},
-        {XInternAtom(x, "_VJETROMJER_TEST", False), zatvaranje},
+    const std::pair<const char *, const char *> poruke[] = {
+        {"WM_PROTOCOLS", "WM_TAKE_FOCUS"},
+        {"WM_PROTOCOLS", "_NET_WM_PING"},
+        {"_VJETROMJER_TEST", "WM_DELETE_WINDOW"},
     };
-    for (auto [tip, podatak] : poruke) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = tip;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(podatak);
-        e.xclient.data.l[1] = CurrentTime;
-        e.xclient.data.l[2] = static_cast<long>(w);
-        XSendEvent(x, w, False, NoEventMask, &e);
-    }
+    for (auto [tip, podatak] : poruke)
+        harness::posalji_poruku(
+            x, w, tip,
+            {static_cast<long>(XInternAtom(x, podatak, False)), CurrentTime, static_cast<long>(w)});
     XSync(x, False);
     // A program that a message did end has taken its window with it; the
     // errors of watching a window that is gone are ignored meanwhile, and
@@ -285,19 +276,16 @@ public:
     }
     std::string sto_kaze() { return upravitelj_->standardna_greska(); }
     // Asks the manager, as a taskbar or pager does on the user's behalf
-    // (source 2), to close the window or to activate it (which restores a
+    // (source 2), to close the window, or to activate it (which restores a
     // minimised one).
-    void zatrazi(const char *poruka, Window w)
+    void zatvori(Window w)
     {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(x(), poruka, False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = std::string(poruka) == "_NET_CLOSE_WINDOW" ? CurrentTime : 2;
-        e.xclient.data.l[1] = std::string(poruka) == "_NET_CLOSE_WINDOW" ? 2 : CurrentTime;
-        XSendEvent(x(), DefaultRootWindow(x()), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        harness::posalji_poruku(x(), w, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0}, true);
+        XSync(x(), False);
+    }
+    void aktiviraj(Window w)
+    {
+        harness::posalji_poruku(x(), w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0}, true);
         XSync(x(), False);
     }
 
@@ -325,7 +313,7 @@ TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
     ASSERT_NE(w, 0u) << "the window manager does not manage the window; it said: "
                      << openbox.sto_kaze();
     ASSERT_TRUE(harness::cekaj_prvu_sliku(openbox.x(), w));
-    openbox.zatrazi("_NET_CLOSE_WINDOW", w);
+    openbox.zatvori(w);
     ASSERT_TRUE(program.cekaj_kraj(dugi_rok)) << "the close button does not end the program";
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
     EXPECT_EQ(program.standardna_greska(), "");
@@ -349,11 +337,11 @@ TEST_P(Otpornost, PokrenutSmanjenZatvaraSeIliObnavlja)
         ASSERT_NE(XGetWindowAttributes(openbox.x(), w, &atributi), 0);
         ASSERT_EQ(atributi.map_state, IsUnmapped) << "the window manager's rule is not in force";
         if (!obnovi) {
-            openbox.zatrazi("_NET_CLOSE_WINDOW", w);
+            openbox.zatvori(w);
             ASSERT_TRUE(program.cekaj_kraj(dugi_rok))
                 << "the close request does not end a program that waits to be shown";
         } else {
-            openbox.zatrazi("_NET_ACTIVE_WINDOW", w);
+            openbox.aktiviraj(w);
             ASSERT_TRUE(harness::cekaj_dok(
                 [&] {
                     XGetWindowAttributes(openbox.x(), w, &atributi);
