@@ -632,6 +632,33 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
     }
 }
 
+// Without apt, the libraries are looked up by skripte/ovisnosti with
+// CMake's own modules: a library that CMake cannot find is named for the
+// task that needs it, and for every larger one. (libpng, which the icons
+// need, for every task; GoogleTest for the tests.)
+TEST(PripremaPokrivaGradnju, BezAptaSvakaZadacaTraziSvojeBiblioteke)
+{
+    struct Slucaj {
+        const char *paket;  // the CMake package made unfindable
+        const char *zadaca;
+        const char *nedostaje;  // what the list of missing pieces names
+    };
+    for (const Slucaj &c :
+         {Slucaj{"PNG", "program", "libpng"}, Slucaj{"PNG", "zaslon", "libpng"},
+          Slucaj{"PNG", "testovi", "libpng"}, Slucaj{"GTest", "testovi", "GoogleTest"}}) {
+        SCOPED_TRACE(std::string(c.paket) + " for " + c.zadaca);
+        const harness::PrivremenaMapa mapa;
+        harness::Proces cmake(CMAKE_PROGRAM,
+                              {"-S", (fs::path(IZVOR) / "skripte/ovisnosti").string(), "-B",
+                               mapa.put.string(), std::string("-DVJ_SKUP=") + c.zadaca,
+                               std::string("-DCMAKE_DISABLE_FIND_PACKAGE_") + c.paket + "=ON"},
+                              {}, harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(cmake.cekaj_kraj(rok_skripte));
+        ASSERT_TRUE(cmake.izasao_s(0)) << cmake.standardna_greska();
+        EXPECT_THAT(harness::procitaj(mapa.put / "nedostaje.txt"), HasSubstr(c.nedostaje));
+    }
+}
+
 struct SlucajPripreme {
     const char *ime;
     const char *zadaca;
