@@ -9,49 +9,13 @@
 // That is the property's layout; Xlib takes a 32-bit property as an array of
 // longs. The window's icon is thus made from the very files that are
 // installed in the icon theme, and a changed icon changes both.
-#include <png.h>
+#include "alati/png_citanje.hpp"
 
-#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
-namespace {
-
-struct Slika {
-    std::uint32_t sirina = 0, visina = 0;
-    std::vector<std::uint32_t> argb;
-};
-
-// Reads any PNG as 8-bit RGBA; false, with the reason on stderr, if the
-// file cannot be read whole.
-bool ucitaj(const char *put, Slika &slika)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, put) == 0) {
-        std::fprintf(stderr, "ikona_u_kod: %s: %s\n", put, png.message);
-        return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr) == 0) {
-        std::fprintf(stderr, "ikona_u_kod: %s: %s\n", put, png.message);
-        png_image_free(&png);
-        return false;
-    }
-    slika.sirina = png.width;
-    slika.visina = png.height;
-    slika.argb.clear();
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-        slika.argb.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
-                             std::uint32_t{rgba[i + 1]} << 8 | std::uint32_t{rgba[i + 2]});
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -65,13 +29,17 @@ int main(int argc, char **argv)
                         std::string(argv[1]) + "[] = {\n";
     char broj[16];
     for (int i = 3; i < argc; ++i) {
-        Slika slika;
-        if (!ucitaj(argv[i], slika))
+        png_citanje::Pikseli slika;
+        try {
+            slika = png_citanje::procitaj(argv[i], true);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "ikona_u_kod: %s\n", e.what());
             return 1;
+        }
         tekst += "    // " + std::filesystem::path(argv[i]).filename().string() + "\n    " +
                  std::to_string(slika.sirina) + ", " + std::to_string(slika.visina) + ",";
-        for (std::size_t p = 0; p < slika.argb.size(); ++p) {
-            std::snprintf(broj, sizeof broj, "0x%08x,", static_cast<unsigned>(slika.argb[p]));
+        for (std::size_t p = 0; p < slika.pikseli.size(); ++p) {
+            std::snprintf(broj, sizeof broj, "0x%08x,", static_cast<unsigned>(slika.pikseli[p]));
             tekst += (p % 6 == 0 ? "\n    " : " ") + std::string(broj);
         }
         tekst += "\n";

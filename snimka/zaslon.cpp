@@ -1,5 +1,7 @@
 #include "zaslon.hpp"
 
+#include "alati/png_citanje.hpp"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -145,23 +147,8 @@ void spremi_png(const Slika &slika, const std::string &putanja)
 
 Slika ucitaj_png(const std::string &putanja, bool s_alfom)
 {
-    png_image slika_png{};
-    slika_png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&slika_png, putanja.c_str()) == 0)
-        throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
-    slika_png.format = s_alfom ? PNG_FORMAT_ARGB : PNG_FORMAT_RGB;
-    const std::size_t kanala = s_alfom ? 4 : 3;
-    std::vector<unsigned char> piksel(PNG_IMAGE_SIZE(slika_png));
-    if (png_image_finish_read(&slika_png, nullptr, piksel.data(), 0, nullptr) == 0)
-        throw std::runtime_error("cannot read " + putanja + ": " + slika_png.message);
-    Slika s;
-    s.sirina = static_cast<int>(slika_png.width);
-    s.visina = static_cast<int>(slika_png.height);
-    s.pikseli.resize(piksel.size() / kanala);
-    for (std::size_t i = 0; i < s.pikseli.size(); ++i)
-        for (std::size_t k = 0; k < kanala; ++k)
-            s.pikseli[i] = s.pikseli[i] << 8 | piksel[kanala * i + k];
-    return s;
+    png_citanje::Pikseli p = png_citanje::procitaj(putanja, s_alfom);
+    return {p.sirina, p.visina, std::move(p.pikseli)};
 }
 
 }  // namespace harness
