@@ -12,9 +12,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,13 +48,14 @@ struct Ishod {
 };
 
 Ishod pokreni_skriptu(const fs::path &skripta, const std::vector<std::string> &argumenti,
-                      const std::vector<std::string> &okolina = {})
+                      const std::vector<std::string> &okolina = {},
+                      std::chrono::milliseconds rok = rok_skripte)
 {
     std::vector<std::string> a{skripta.string()};
     a.insert(a.end(), argumenti.begin(), argumenti.end());
     harness::Proces p("/bin/bash", a, okolina, harness::Izlazi::greska_i_izlaz);
     Ishod i;
-    i.zavrsio = p.cekaj_kraj(rok_skripte);
+    i.zavrsio = p.cekaj_kraj(rok);
     for (int kod = 0; kod < 256 && i.zavrsio; ++kod)
         if (p.izasao_s(kod))
             i.status = kod;
@@ -109,11 +112,12 @@ public:
                 "VJ_POZIVI=" + pozivi().string()};
     }
     Ishod pokreni(const std::string &skripta, const std::vector<std::string> &argumenti,
-                  const std::vector<std::string> &okolina = {}) const
+                  const std::vector<std::string> &okolina = {},
+                  std::chrono::milliseconds rok = rok_skripte) const
     {
         std::vector<std::string> sve = okolina_lazni();
         sve.insert(sve.end(), okolina.begin(), okolina.end());
-        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, sve);
+        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, sve, rok);
     }
 
 private:
@@ -320,6 +324,21 @@ TEST(PokretanjeBezZaslonaBezProzora, NaredbaNavodiStatusIPorukuPrograma)
     EXPECT_THAT(i.izlaz, HasSubstr("Troubleshooting in README.md"));
     EXPECT_THAT(i.izlaz, Not(HasSubstr("free space")));
     EXPECT_THAT(i.izlaz, Not(HasSubstr("Screenshot of its window")));
+}
+
+// A program that draws its picture, then ends with a failure as it quits
+// (an abort: 134): the command ends with that status, after the picture.
+TEST(PokretanjeBezZaslonaPadNaKraju, NaredbaZavrsavaStatusomPrograma)
+{
+    const KopijaStabla stablo;
+    std::vector<std::string> okolina = bez_zaslona();
+    okolina.emplace_back("VJ_STATUS_PROGRAMA=134");
+    const Ishod i = stablo.pokreni("pokreni.sh", {"prikaz_kvadra"}, okolina);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 134) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("prikaz_kvadra ran on a virtual X server")) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("ended with status 134.")) << i.izlaz;
+    EXPECT_TRUE(fs::is_regular_file(putanja_slike(i.izlaz))) << i.izlaz;
 }
 
 // Ways in which the picture cannot be saved, each made so that root (CI)
@@ -718,6 +737,54 @@ INSTANTIATE_TEST_SUITE_P(
                         "clang-tidy", "clang-format", "cppcheck", "shellcheck"}},
         SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
     ime_slucaja<SlucajPripreme>);
+
+// ------------------------------------------------ virtualni_zaslon.sh
+
+// A script that sources the private X server's set-up, as the run and test
+// scripts do: with Xvfb, DISPLAY names a live server while the script runs,
+// and on the way out the script's own clean-up runs, the server is stopped
+// and the script's status stays its own.
+TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
+{
+    const KopijaStabla stablo;
+    const fs::path pospremljeno = stablo.korijen() / "pospremljeno";
+    pisi(stablo.korijen() / "skripte/proba_zaslona.sh",
+         "set -u\n"
+         "cd \"$(dirname \"$0\")/..\"\n"
+         "unset DISPLAY\n"
+         "pospremi() { echo da >pospremljeno; }\n"
+         "source skripte/virtualni_zaslon.sh\n"
+         "echo \"zaslon=$DISPLAY pid=$vz_pid\"\n"
+         "[ -S \"/tmp/.X11-unix/X${DISPLAY#:}\" ] && echo posluzitelj-slusa\n"
+         "sh -c 'echo \"dijete=$DISPLAY\"'\n"
+         "exit 3\n");
+    // Seconds at most; a server left running would hang the script's end.
+    const Ishod i = stablo.pokreni("proba_zaslona.sh", {}, {}, 2min);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 3) << i.izlaz;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex("zaslon=:([0-9]+) pid=([0-9]+)\n")))
+        << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("posluzitelj-slusa")) << "a live server on that display";
+    EXPECT_THAT(i.izlaz, HasSubstr("dijete=:" + m[1].str() + "\n")) << "the programs it starts see it";
+    EXPECT_TRUE(fs::exists(pospremljeno)) << "the script's own clean-up ran";
+    const pid_t posluzitelj = std::stoi(m[2].str());
+    EXPECT_TRUE(kill(posluzitelj, 0) != 0 && errno == ESRCH) << "the server is stopped";
+    EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + m[1].str())) << "its socket is gone";
+}
+
+// Without Xvfb: one line that says what to install, status 1.
+TEST(VirtualniZaslon, BezXvfbaJednaPoruka)
+{
+    const KopijaStabla stablo;
+    pisi(stablo.korijen() / "skripte/proba_zaslona.sh",
+         "source \"${0%/*}/virtualni_zaslon.sh\"\necho dalje\n");
+    const Ishod i = stablo.pokreni("proba_zaslona.sh", {}, {"PATH=/nepostojeca-mapa"});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("(Xvfb) is not installed; install it (Debian: xvfb)"));
+    EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << "one line only\n" << i.izlaz;
+}
 
 // ------------------------------------------------ provjeri_u_chrootu.sh
 
