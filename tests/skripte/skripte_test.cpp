@@ -766,7 +766,8 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex("zaslon=:([0-9]+) pid=([0-9]+)\n")))
         << i.izlaz;
     EXPECT_THAT(i.izlaz, HasSubstr("posluzitelj-slusa")) << "a live server on that display";
-    EXPECT_THAT(i.izlaz, HasSubstr("dijete=:" + m[1].str() + "\n")) << "the programs it starts see it";
+    EXPECT_THAT(i.izlaz, HasSubstr("dijete=:" + m[1].str() + "\n"))
+        << "the programs it starts see it";
     EXPECT_TRUE(fs::exists(pospremljeno)) << "the script's own clean-up ran";
     const pid_t posluzitelj = std::stoi(m[2].str());
     EXPECT_TRUE(kill(posluzitelj, 0) != 0 && errno == ESRCH) << "the server is stopped";
