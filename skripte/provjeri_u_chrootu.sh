@@ -4,7 +4,8 @@
 # each command's time and status.
 #
 #   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]]
-#       [--zakljucano] [--bez-sudoa] [--los-izvor] bookworm|trixie|sid [folder]
+#       [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki]
+#       bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is
@@ -22,7 +23,7 @@
 # before apt goes, for a system where that one dependency is missing: the
 # run command must then end at once with a message that names it.
 #
-# Three situations of a real desktop, each alone or together:
+# Situations of a real desktop, each alone or together:
 # --zakljucano  another package manager holds dpkg's lock for the first
 #               minute of the run command (as an unattended upgrade does
 #               after a desktop starts); the command must wait, then pass.
@@ -30,8 +31,15 @@
 #               where root has a password): the run command must end at
 #               once with status 1, naming the packages for an
 #               administrator.
+# --sudo-za-apt the commands run as a user whose sudo allows apt-get
+#               alone, without a password (a managed machine's rule:
+#               "korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get"): the
+#               run command must install what it needs and pass.
 # --los-izvor   a third-party apt source without a Release file; the
 #               command must name it and pass.
+# --njemacki    the commands run in German (LANG=de_DE.UTF-8, a locale
+#               made in the new system), so apt speaks German: what the
+#               scripts say about apt must not depend on its language.
 # In these situations only the run command runs.
 #
 # For sid, the release file of the archive that this machine reaches may be
@@ -46,24 +54,28 @@ bez_apta=0
 bez_paketa=""
 zakljucano=0
 bez_sudoa=0
+sudo_za_apt=0
 los_izvor=0
+jezik=C.UTF-8
 while [ $# -gt 0 ]; do
   case "$1" in
     --bez-apta) bez_apta=1; shift ;;
     --bez-paketa) bez_paketa="${2:-}"; shift 2 || shift ;;
     --zakljucano) zakljucano=1; shift ;;
     --bez-sudoa) bez_sudoa=1; shift ;;
+    --sudo-za-apt) sudo_za_apt=1; shift ;;
     --los-izvor) los_izvor=1; shift ;;
+    --njemacki) jezik=de_DE.UTF-8; shift ;;
     *) break ;;
   esac
 done
 izdanje="${1:-}"
-uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--los-izvor] bookworm|trixie|sid [folder]"
+uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki] bookworm|trixie|sid [folder]"
 case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
-if [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; then
+if { [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; } || [ $((bez_sudoa + sudo_za_apt)) -eq 2 ]; then
   echo "$uporaba" >&2; exit 2
 fi
 # The name goes into a command in the new system: only a Debian package
@@ -105,9 +117,12 @@ pospremi() {
 }
 trap pospremi EXIT
 
+dodatni=ca-certificates,git,passwd
+[ "$sudo_za_apt" -eq 0 ] || dodatni+=,sudo
+[ "$jezik" = C.UTF-8 ] || dodatni+=,locales
 echo "== $izdanje from $arhiva into $korijen"
 pocetak=$SECONDS
-mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include=ca-certificates,git,passwd "$izdanje" \
+mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include="$dodatni" "$izdanje" \
   "$korijen" "deb $arhiva $izdanje main"
 echo "system made in $((SECONDS - pocetak)) s"
 
@@ -117,27 +132,37 @@ for m in proc sys dev; do
   mount --make-rslave "$korijen/$m"
   montirano+=("$korijen/$m")
 done
-cp /etc/resolv.conf "$korijen/etc/resolv.conf"
+[ ! -e /etc/resolv.conf ] || cp /etc/resolv.conf "$korijen/etc/resolv.conf"
 
 # A user's checkout of what is committed on main: root's, or with
-# --bez-sudoa a user's of their own.
+# --bez-sudoa or --sudo-za-apt a user's of their own.
 korisnik=root
 dom=/root
-if [ "$bez_sudoa" -eq 1 ]; then
+if [ $((bez_sudoa + sudo_za_apt)) -eq 1 ]; then
   korisnik=korisnik
   dom=/home/korisnik
   chroot "$korijen" useradd --create-home --shell /bin/bash "$korisnik"
+fi
+if [ "$sudo_za_apt" -eq 1 ]; then
+  echo "$korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get" >"$korijen/etc/sudoers.d/samo-apt"
+  chmod 0440 "$korijen/etc/sudoers.d/samo-apt"
+  echo "== $izdanje: $korisnik's sudo allows apt-get alone: $(cat "$korijen/etc/sudoers.d/samo-apt")"
+fi
+if [ "$jezik" != C.UTF-8 ]; then
+  echo "$jezik UTF-8" >"$korijen/etc/locale.gen"
+  chroot "$korijen" locale-gen >/dev/null
+  echo "== $izdanje: the commands run with LANG=$jezik"
 fi
 git clone --quiet --branch main "file://$PWD" "$korijen$dom/vjetromjer"
 chroot "$korijen" chown -R "$korisnik:" "$dom/vjetromjer"
 
 u_sustavu() {  # a command in the new system, as root, with a plain environment
   chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 bash -c "cd $dom/vjetromjer && $1"
+    LANG="$jezik" bash -c "cd $dom/vjetromjer && $1"
 }
 kao_korisnik() {  # the README's command, as the checkout's owner
   chroot --userspec="$korisnik:$korisnik" "$korijen" /usr/bin/env -i HOME="$dom" \
-    USER="$korisnik" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    USER="$korisnik" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG="$jezik" \
     bash -c "cd $dom/vjetromjer && $1"
 }
 
@@ -188,7 +213,8 @@ pokreni() {  # the command, exactly as the README gives it
 pokreni "bash skripte/pokreni.sh"
 # With a dependency missing, or in one of the desktop's situations, the
 # run command is what is checked; the test command installs the same way.
-if [ -z "$bez_paketa" ] && [ $((zakljucano + bez_sudoa + los_izvor)) -eq 0 ]; then
+if [ -z "$bez_paketa" ] && [ "$jezik" = C.UTF-8 ] &&
+  [ $((zakljucano + bez_sudoa + sudo_za_apt + los_izvor)) -eq 0 ]; then
   pokreni "bash skripte/testovi.sh"
 fi
 exit "$ukupno"

@@ -807,7 +807,88 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::vector<std::string>{}, std::vector<std::string>{"wheezy"},
                     std::vector<std::string>{"--nepoznato", "bookworm"},
                     std::vector<std::string>{"--bez-paketa", "xvfb", "bookworm"},
+                    std::vector<std::string>{"--bez-sudoa", "--sudo-za-apt", "bookworm"},
                     std::vector<std::string>{"--bez-apta", "--bez-paketa", "xvfb;rm -rf /",
                                              "bookworm"}));
+
+// The check's own verdict, run against stand-ins for mmdebstrap, mount,
+// chroot and git (and for id, which says root): nothing is made or mounted
+// and nothing runs inside; a command "inside" fails when the scenario says
+// so. The status is 1 exactly when a README command failed, each command's
+// status is printed, and the temporary system's folder is gone at the end.
+struct SlucajChroota {
+    const char *ime;
+    std::vector<std::string> argumenti;
+    std::string pada;  // CHROOT_PADA: the failing command's words
+    int status;
+    std::vector<std::string> redovi;  // lines of the output
+    std::string korisnik;             // as whom the README's commands run
+};
+void PrintTo(const SlucajChroota &c, std::ostream *os) { *os << c.ime; }
+
+class ChrootStatus : public testing::TestWithParam<SlucajChroota> {};
+
+TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
+{
+    const SlucajChroota &c = GetParam();
+    const KopijaStabla stablo;
+    for (const char *alat : {"mmdebstrap", "mount", "umount", "chroot", "git", "id"})
+        fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh", stablo.lazni() / alat);
+    pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='" + c.pada + "'\n");
+    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", c.argumenti);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    if (i.izlaz.find("no Debian archive found") != std::string::npos)
+        GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
+    EXPECT_EQ(i.status, c.status) << i.izlaz;
+    for (const std::string &red : c.redovi)
+        EXPECT_THAT(i.izlaz, HasSubstr("\n" + red)) << i.izlaz;
+    const std::string pozivi = harness::procitaj(stablo.pozivi());
+    for (const char *naredba : {"bash skripte/pokreni.sh", "bash skripte/testovi.sh"}) {
+        const bool u_redovima = std::any_of(c.redovi.begin(), c.redovi.end(), [&](auto &r) {
+            return r.find(naredba) != std::string::npos;
+        });
+        EXPECT_EQ(pozivi.find("chroot --userspec=" + c.korisnik + ":" + c.korisnik) !=
+                          std::string::npos &&
+                      pozivi.find(naredba) != std::string::npos,
+                  u_redovima)
+            << naredba << " ran (as " << c.korisnik << ") exactly when expected\n"
+            << pozivi;
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
+    EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ChrootStatus,
+    testing::Values(
+        SlucajChroota{"ObjeProlaze",
+                      {"bookworm"},
+                      "",
+                      0,
+                      {"== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after ",
+                       "== bookworm: 'bash skripte/testovi.sh' ended with status 0 after "},
+                      "root"},
+        SlucajChroota{"TestnaPada",
+                      {"trixie"},
+                      "testovi.sh",
+                      1,
+                      {"== trixie: 'bash skripte/pokreni.sh' ended with status 0 after ",
+                       "== trixie: 'bash skripte/testovi.sh' ended with status 1 after "},
+                      "root"},
+        SlucajChroota{"PokretanjePada",
+                      {"sid"},
+                      "pokreni.sh",
+                      1,
+                      {"== sid: 'bash skripte/pokreni.sh' ended with status 1 after ",
+                       "== sid: 'bash skripte/testovi.sh' ended with status 0 after "},
+                      "root"},
+        SlucajChroota{"BezSudoaSamoPokretanje",
+                      {"--bez-sudoa", "bookworm"},
+                      "pokreni.sh",
+                      1,
+                      {"== bookworm: 'bash skripte/pokreni.sh' ended with status 1 after "},
+                      "korisnik"}),
+    ime_slucaja<SlucajChroota>);
 
 }  // namespace

@@ -12,6 +12,12 @@
 #                        sudo runs anything; only apt-get (as a rule
 #                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
 #                        nothing
+# and, for the maintainers' chroot check (linked only by its test):
+#   KORIJEN=1            id -u says 0 (root), whoever runs it
+#   CHROOT_PADA="text"   a command run through chroot whose words contain
+#                        the text ends with status 1
+# mmdebstrap makes the folders of an empty system, git clone an empty
+# folder; mount and umount do nothing; chroot runs nothing.
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
@@ -70,6 +76,26 @@ case "$ime" in
         fi
         ;;
     esac
+    ;;
+  id)
+    if [ "${KORIJEN:-}" = 1 ] && [ "$*" = -u ]; then
+      echo 0
+    else
+      exec -a id "$(PATH=/usr/bin:/bin command -v id)" "$@"
+    fi
+    ;;
+  mmdebstrap)
+    korijen="${*: -2:1}"
+    mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
+    ;;
+  git)
+    [ "${1:-}" = clone ] && mkdir -p "${!#}"
+    ;;
+  chroot)
+    if [ -n "${CHROOT_PADA:-}" ] && [[ "$*" == *"$CHROOT_PADA"* ]]; then
+      echo "a failure planted in: $*" >&2
+      exit 1
+    fi
     ;;
   sudo)
     argumenti=("$@")
