@@ -189,17 +189,17 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
 
         // man prints its warnings about the page on standard error.
         harness::Proces man(MAN_PROGRAM,
-                            {"--warnings", "-l", (usr() / "share/man/man6" / (p + ".6")).string()},
+                            {"--warnings", "-l", (usr() / "share/man/man1" / (p + ".1")).string()},
                             {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
         ASSERT_TRUE(man.cekaj_kraj(harness::dugi_rok));
         EXPECT_TRUE(man.izasao_s(0));
         EXPECT_EQ(man.standardna_greska(), "") << "warnings for the manual page";
 
-        // The page as a user finds it: `man 6 NAME` in the installed tree.
-        // Its header names the program in section 6, and its footer the
+        // The page as a user finds it: `man 1 NAME` in the installed tree.
+        // Its header names the program in section 1, and its footer the
         // version of the build.
         harness::Proces citanje(
-            MAN_PROGRAM, {"-M", (usr() / "share/man").string(), "6", p},
+            MAN_PROGRAM, {"-M", (usr() / "share/man").string(), "1", p},
             {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "MAN_KEEP_FORMATTING="},
             harness::Izlazi::greska_i_izlaz);
         ASSERT_TRUE(citanje.cekaj_kraj(harness::dugi_rok));
@@ -213,7 +213,7 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         std::string velikim = p;
         for (char &c : velikim)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_THAT(redovi.front(), testing::StartsWith(velikim + "(6)")) << "the header";
+        EXPECT_THAT(redovi.front(), testing::StartsWith(velikim + "(1)")) << "the header";
         EXPECT_THAT(redovi.back(), testing::HasSubstr("vjetromjer " PROJECT_VERSION))
             << "the footer";
     }
@@ -318,7 +318,7 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
           {"Turn it (\\d+) degrees the other way", {std::to_string(cinjenice::korak_kvadra)}}}}};
     for (const Stranica &s : stranice) {
         SCOPED_TRACE(s.program);
-        const fs::path put = usr() / "share/man/man6" / (std::string(s.program) + ".6");
+        const fs::path put = usr() / "share/man/man1" / (std::string(s.program) + ".1");
 
         // Headings, and the tagged items (.TP then .B) of each section.
         std::vector<std::string> naslovi;
