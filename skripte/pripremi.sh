@@ -3,6 +3,7 @@
 #   program   building and running the programs on a display;
 #   zaslon    the same on a machine without one (the virtual X server and
 #             what the screenshot tool is built from);
+#   paket     building the Debian package (debhelper and dpkg's tools);
 #   testovi   building and running every test;
 # any further arguments are Debian package names to add (a tool each).
 #
@@ -23,8 +24,10 @@ program=(
   libgl1-mesa-dri libglx-mesa0
 )
 zaslon=("${program[@]}" xvfb libxtst-dev)
+paket=("${program[@]}" dpkg-dev debhelper)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
+  dpkg-dev debhelper lintian appstream
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox
   clang-tidy clang-format cppcheck shellcheck
@@ -34,8 +37,9 @@ skup="${1:-testovi}"
 case "$skup" in
   program) paketi=("${program[@]}") ;;
   zaslon) paketi=("${zaslon[@]}") ;;
+  paket) paketi=("${paket[@]}") ;;
   testovi) paketi=("${testovi[@]}") ;;
-  *) echo "usage: $0 program|zaslon|testovi [package...]" >&2; exit 2 ;;
+  *) echo "usage: $0 program|zaslon|paket|testovi [package...]" >&2; exit 2 ;;
 esac
 shift || true
 dodatni=("$@")
@@ -71,6 +75,10 @@ provjeri_bez_apta() {
 
   if [ "$skup" != program ]; then
     imam Xvfb || nedostaje+=("the virtual X server (Xvfb)")
+  fi
+  if [ "$skup" = paket ]; then
+    imam dpkg-buildpackage || nedostaje+=("dpkg-buildpackage (dpkg-dev)")
+    imam dh || nedostaje+=("dh (debhelper)")
   fi
   if [ "$skup" = testovi ]; then
     imam valgrind || nedostaje+=("valgrind")
@@ -110,6 +118,7 @@ provjeri_bez_apta() {
     case "$skup" in
       program) zadaca="building and running the programs" ;;
       zaslon) zadaca="building the programs and running them on a virtual X server" ;;
+      paket) zadaca="building the Debian package" ;;
       testovi) zadaca="building and running the tests" ;;
     esac
     echo "$0: this system has no apt-get, so nothing was installed; missing for $zadaca:"

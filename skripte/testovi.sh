@@ -3,7 +3,8 @@
 # five stages:
 #   normalna  the normal build's tests (the mesh tests also under valgrind);
 #   paket     a packager's build: tests off, GoogleTest disabled, a staged
-#             install of exactly the expected files;
+#             install of exactly the expected files; then the Debian
+#             package: built, lintian, AppStream, its files, reproducible;
 #   asan      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
 #             leaks included;
 #   tsan      every test under ThreadSanitizer;
@@ -77,6 +78,7 @@ paket() (
        <(cd "$odrediste/korijen" && find . -type f -printf '%P\n' | sort) ||
     { echo "packager's build: the staged install differs from the expected files"; exit 1; }
   echo "packager's build: configured, built and installed without test tools"
+  bash skripte/provjeri_paket.sh "$odrediste/korijen"
 )
 
 staticke() (

@@ -22,3 +22,16 @@ provjeri_mapu_gradnje() {  # folder, relative to the current one
     exit 1
   fi
 }
+
+# Copies the project's sources as they stand (committed or not, without
+# build folders) into a folder: the files git tracks or would track in a
+# checkout, every file but the build folders elsewhere.
+kopiraj_izvore() {  # destination folder, which must exist
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      grep -zv -e '^build' -e '^debian/\.debhelper' |
+      tar --null -cf - -T - | tar -xf - -C "$1"
+  else
+    tar --exclude='./build*' --exclude='./debian/.debhelper' -cf - . | tar -xf - -C "$1"
+  fi
+}

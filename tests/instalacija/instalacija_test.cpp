@@ -273,6 +273,67 @@ TEST_F(Instalacija, UnosOpisujeSvojProgram)
     }
 }
 
+// What a software centre reads (AppStream metainfo): one component per
+// program that names the program's own entry, binary, window title and
+// categories, in English and Croatian; its release is the project's
+// version, as is the Debian package's (its changelog's first line); and
+// the figures it states are those the programs are held to.
+TEST_F(Instalacija, MetainfoOpisujeSvojProgram)
+{
+    struct Komponenta {
+        const char *program, *naslov;
+        std::vector<std::string> cinjenice;  // figures the description states
+    };
+    const std::string k = std::to_string(cinjenice::korak_rotora);
+    const std::string s = std::to_string(cinjenice::korak_kvadra);
+    const auto &os = cinjenice::os_kvadra;
+    const std::string os_rijecima = "(" + std::to_string(os[0]) + ", " + std::to_string(os[1]) +
+                                    ", " + std::to_string(os[2]) + ")";
+    std::ostringstream okret;  // seconds a full turn takes
+    okret << 360.0 / cinjenice::korak_rotora * cinjenice::perioda_rotora_ms / 1000.0;
+    const Komponenta komponente[] = {
+        {"vjetromjer",
+         cinjenice::naslov_vjetromjera,
+         {"turns " + k + " degrees every " + std::to_string(cinjenice::perioda_rotora_ms) +
+              " milliseconds, a full turn in " + okret.str() + " seconds",
+          "The q key"}},
+        {"prikaz_kvadra",
+         cinjenice::naslov_kvadra,
+         {"The r key turns the cube " + s + " degrees about the axis " + os_rijecima,
+          "turns it " + s + " degrees back", "and q"}}};
+    for (const Komponenta &c : komponente) {
+        SCOPED_TRACE(c.program);
+        const std::string p = c.program;
+        const fs::path put = usr() / "share/metainfo" / ("hr.vjetromjer." + p + ".metainfo.xml");
+        ASSERT_TRUE(fs::is_regular_file(put));
+        std::string xml = procitaj(put);
+        // The description's paragraphs as one line of words.
+        xml = std::regex_replace(xml, std::regex("\\s+"), " ");
+        const auto ima = [&](const std::string &dio) { EXPECT_THAT(xml, testing::HasSubstr(dio)); };
+        ima("<component type=\"desktop-application\">");
+        ima("<id>hr.vjetromjer." + p + "</id>");
+        ima("<launchable type=\"desktop-id\">" + p + ".desktop</launchable>");
+        ima("<binary>" + p + "</binary>");
+        ima("<release version=\"" PROJECT_VERSION "\"");
+        ima("<content_rating type=\"oars-1.1\"/>");
+        const std::string unos = procitaj(usr() / "share/applications" / (p + ".desktop"));
+        EXPECT_TRUE(fs::is_regular_file(usr() / "bin" / p));
+        EXPECT_EQ(vrijednost(unos, "Name"), c.naslov);
+        ima("<name>" + std::string(c.naslov) + "</name>");
+        ima("<summary xml:lang=\"hr\">");
+        std::string kategorije;
+        for (std::istringstream popis(vrijednost(unos, "Categories"));
+             std::getline(popis, kategorije, ';');)
+            ima("<category>" + kategorije + "</category>");
+        for (const std::string &cinjenica : c.cinjenice)
+            ima(cinjenica);
+    }
+    std::string prvi;
+    std::getline(std::istringstream(procitaj(DEBIAN_CHANGELOG)), prvi);
+    EXPECT_THAT(prvi, testing::StartsWith("vjetromjer (" PROJECT_VERSION ") "))
+        << "the Debian package's version";
+}
+
 // The manual pages: the standard headings that man, whatis and apropos rely
 // on, in the order of man-pages(7); and the figures, keys and statuses that
 // they state are the programs' own.

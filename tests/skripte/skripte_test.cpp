@@ -88,6 +88,13 @@ public:
              {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra", "alati"})
             pisi(korijen() / mapa / "mala.cpp", harness::procitaj(zamjena / "mala.cpp"));
         pisi(korijen() / "prozor/postavljanje.hpp", "#pragma once\n");
+        // The Debian package's checks (a real package build, lintian, two
+        // more builds) belong to the project, not to the stand-in: here
+        // they pass, or fail when VJ_KVAR names paket:deb.
+        pisi(korijen() / "skripte/provjeri_paket.sh",
+             "#!/usr/bin/env bash\n"
+             "echo \"Debian package: the stand-in's checks of $1\"\n"
+             "[[ \" ${VJ_KVAR:-} \" != *\" paket:deb \"* ]]\n");
         fs::create_directories(korijen() / "bench");
         fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
@@ -185,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SlucajTestova{"SvePetProlaze", {}, "", {}},
         SlucajTestova{"JednaPadaUTestu", {"normalna", "paket"}, "normalna:test", {"normalna"}},
+        SlucajTestova{"DebianPaketPada", {"paket", "staticke"}, "paket:deb", {"paket"}},
         SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
                       {"asan", "tsan", "staticke"},
                       "asan:gradnja tsan:konfiguracija",

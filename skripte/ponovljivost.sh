@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks that the Debian package is reproducible: builds it twice with
+# skripte/paket.sh, from two copies of the sources in different folders,
+# seconds apart, with a different umask, locale and time zone, and compares
+# the packages byte for byte. On a difference it names the files inside
+# that differ. Status 0 when every package is identical.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source skripte/zajednicko.sh
+
+mapa="$(mktemp -d)"
+trap 'rm -rf "$mapa"' EXIT
+mkdir -p "$mapa/prva" "$mapa/druga/dublje/vjetromjer-kopija"
+kopiraj_izvore "$mapa/prva"
+kopiraj_izvore "$mapa/druga/dublje/vjetromjer-kopija"
+
+gradi() {  # folder, umask, locale, time zone
+  (cd "$1" && umask "$2" && LC_ALL="$3" LANG="$3" TZ="$4" bash skripte/paket.sh >"$1/paket.log" 2>&1) ||
+    { cat "$1/paket.log" >&2; echo "$0: the package build in $1 failed" >&2; exit 1; }
+}
+gradi "$mapa/prva" 0022 C.UTF-8 UTC
+gradi "$mapa/druga/dublje/vjetromjer-kopija" 0002 "$(locale -a 2>/dev/null | grep -m1 -i '^de_DE.utf' || echo POSIX)" \
+  Pacific/Kiritimati
+
+razlike=0
+for deb in "$mapa"/prva/build/paket/*.deb; do
+  ime="$(basename "$deb")"
+  drugi="$mapa/druga/dublje/vjetromjer-kopija/build/paket/$ime"
+  if cmp -s "$deb" "$drugi"; then
+    echo "reproducible: $ime"
+    continue
+  fi
+  razlike=1
+  echo "NOT reproducible: $ime differs between two builds; inside it:" >&2
+  for d in "$deb" "$drugi"; do
+    mkdir -p "$d.x"
+    dpkg-deb --raw-extract "$d" "$d.x"
+  done
+  diff -rq "$deb.x" "$drugi.x" | sed 's/^/  /' >&2 || true
+done
+exit "$razlike"

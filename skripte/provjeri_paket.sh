@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The test command's checks of the Debian package, given the folder into
+# which a packager's 'cmake --install' was staged:
+#   - skripte/paket.sh builds the package;
+#   - lintian (pedantic tags shown) finds no error and no warning;
+#   - appstreamcli validates the AppStream metainfo (pedantic, no network);
+#   - the package holds exactly the staged install's files with their modes,
+#     plus what Debian adds (the changelog and the copyright file), with the
+#     manual pages compressed;
+#   - two builds in different conditions are byte-identical
+#     (skripte/ponovljivost.sh).
+# On a system without dpkg (no Debian package can be built there) it says
+# so in one line and ends with 0.
+#
+#   bash skripte/provjeri_paket.sh STAGED_ROOT
+set -euo pipefail
+cd "$(dirname "$0")/.."
+korijen="${1:?usage: $0 STAGED_ROOT}"
+
+if ! command -v dpkg-buildpackage >/dev/null 2>&1; then
+  echo "Debian package: skipped, this system has no dpkg-buildpackage (not a Debian system)."
+  exit 0
+fi
+mapa="$(mktemp -d)"
+trap 'rm -rf "$mapa"' EXIT
+
+bash skripte/paket.sh >"$mapa/paket.log" 2>&1 || { cat "$mapa/paket.log"; exit 1; }
+deb="$(ls build/paket/vjetromjer_*.deb)"
+
+# Every tag is shown, informational and pedantic ones too; only errors and
+# warnings fail. (Run as root, lintian adds a warning about that to its
+# output, which says nothing about the package.)
+lintian_status=0
+lintian --pedantic --display-info --fail-on error,warning build/paket/*.changes \
+  >"$mapa/lintian.log" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges is not recommended!$' "$mapa/lintian.log" || true
+[ "$lintian_status" -eq 0 ] || { echo "Debian package: lintian reports errors or warnings (above)"; exit 1; }
+
+appstreamcli validate --pedantic --no-net "$korijen"/usr/share/metainfo/*.metainfo.xml >"$mapa/as.log" 2>&1 ||
+  { cat "$mapa/as.log"; echo "Debian package: the AppStream metainfo is not valid"; exit 1; }
+if grep -qE '^ *[EW]: ' "$mapa/as.log"; then
+  cat "$mapa/as.log"; echo "Debian package: appstreamcli reports errors or warnings"; exit 1
+fi
+
+# The files and their modes: what 'cmake --install' staged, as Debian ships
+# it, against what the package holds.
+{
+  (cd "$korijen" && find . -type f -printf '%m %P\n') |
+    sed -E 's|^([0-7]+ usr/share/man/.*)$|\1.gz|'
+  echo "644 usr/share/doc/vjetromjer/changelog.gz"
+  echo "644 usr/share/doc/vjetromjer/copyright"
+} | sort >"$mapa/ocekivano"
+mkdir "$mapa/deb"
+dpkg-deb --extract "$deb" "$mapa/deb"
+(cd "$mapa/deb" && find . -type f -printf '%m %P\n') | sort >"$mapa/u_paketu"
+diff "$mapa/ocekivano" "$mapa/u_paketu" ||
+  { echo "Debian package: its files differ from the staged install's ('<' staged, '>' packaged)"; exit 1; }
+
+bash skripte/ponovljivost.sh
+echo "Debian package: built, lintian and appstreamcli without findings, files as installed, reproducible"
