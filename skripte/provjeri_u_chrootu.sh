@@ -6,6 +6,7 @@
 #   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]]
 #       [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki]
 #       bookworm|trixie|sid [folder]
+#   sudo bash skripte/provjeri_u_chrootu.sh --paket bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is
@@ -42,6 +43,15 @@
 #               scripts say about apt must not depend on its language.
 # In these situations only the run command runs.
 #
+# --paket checks the Debian package instead of the README's commands: it
+# is built here (skripte/paket.sh), installed from its file in the new
+# system with apt-get (without recommended packages: what it depends on
+# must be enough), and both programs are run from it on a virtual X server
+# there: their first pictures are taken with this build's screenshot tool
+# and checked as the tests check the run command's pictures (skripte_test,
+# PaketUChrootu), and 'q' must end each with status 0. Then the package
+# is purged, after which none of its files may be left.
+#
 # For sid, the release file of the archive that this machine reaches may be
 # past its validity date (archive snapshots are); apt is told to accept
 # that, for sid only (Acquire::Check-Valid-Until "false", which mmdebstrap
@@ -56,6 +66,7 @@ zakljucano=0
 bez_sudoa=0
 sudo_za_apt=0
 los_izvor=0
+paket=0
 jezik=C.UTF-8
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -66,16 +77,19 @@ while [ $# -gt 0 ]; do
     --sudo-za-apt) sudo_za_apt=1; shift ;;
     --los-izvor) los_izvor=1; shift ;;
     --njemacki) jezik=de_DE.UTF-8; shift ;;
+    --paket) paket=1; shift ;;
     *) break ;;
   esac
 done
 izdanje="${1:-}"
-uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki] bookworm|trixie|sid [folder]"
+uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki] bookworm|trixie|sid [folder] | --paket bookworm|trixie|sid [folder]"
 case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
-if { [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; } || [ $((bez_sudoa + sudo_za_apt)) -eq 2 ]; then
+if { [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; } || [ $((bez_sudoa + sudo_za_apt)) -eq 2 ] ||
+  { [ "$paket" -eq 1 ] && [ $((bez_apta + zakljucano + bez_sudoa + sudo_za_apt + los_izvor)) -gt 0 ]; } ||
+  { [ "$paket" -eq 1 ] && [ "$jezik" != C.UTF-8 ]; }; then
   echo "$uporaba" >&2; exit 2
 fi
 # The name goes into a command in the new system: only a Debian package
@@ -96,6 +110,15 @@ arhiva="$(
 [ -n "$arhiva" ] || { echo "$0: no Debian archive found in apt's sources" >&2; exit 2; }
 apt_opcije=()
 [ "$izdanje" = sid ] && apt_opcije=(--aptopt='Acquire::Check-Valid-Until "false"')
+
+# The package, and what checks it, are built here before the new system
+# is made.
+if [ "$paket" -eq 1 ]; then
+  echo "== the Debian package, the screenshot tool and the picture checks, built here"
+  bash skripte/paket.sh | sed -n '/\.deb$/p'
+  cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
+  cmake --build build -j"$(nproc)" --target snimka skripte_test >/dev/null
+fi
 
 korijen="${2:-}"
 zadrzi=1
@@ -210,6 +233,59 @@ pokreni() {  # the command, exactly as the README gives it
   echo "== $izdanje: '$1' ended with status $status after $((SECONDS - pocetak)) s"
   [ "$status" -eq 0 ] || ukupno=1
 }
+# The package: installed from its file, run, purged.
+provjeri_paket() {
+  local pocetak=$SECONDS deb slike
+  deb="$(cd build/paket && ls vjetromjer_*.deb)"
+  mkdir -p "$korijen/tmp/paket"
+  cp "build/paket/$deb" build/snimka/snimka "$korijen/tmp/paket/"
+  echo "== $izdanje: apt-get install --no-install-recommends ./$deb"
+  u_sustavu "cd /tmp/paket && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+    --no-install-recommends ./$deb >apt.log 2>&1 || { cat apt.log; exit 1; }
+    grep -E 'newly installed' apt.log" || return 1
+  u_sustavu "dpkg-query -L vjetromjer" >"$korijen/tmp/paket/datoteke"
+  # The screenshot tool's own libraries and the virtual X server, after the
+  # package: nothing of theirs may stand in for what the package needs.
+  u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    xvfb libxtst6 libpng16-16 >/dev/null" || return 1
+  # shellcheck disable=SC2016  # expanded in the new system
+  u_sustavu 'cd /tmp/paket && set -u
+    Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
+    for _ in $(seq 200); do [ -S /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
+    ukupno=0
+    for p in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
+      DISPLAY=:7 "/usr/bin/${p%%:*}" & pid=$!
+      DISPLAY=:7 ./snimka "${p#*:}" "${p%%:*}.png" 2 || ukupno=1
+      status=0; wait "$pid" || status=$?
+      echo "/usr/bin/${p%%:*} ended with status $status after q"
+      [ "$status" -eq 0 ] || ukupno=1
+    done
+    kill "$x"; exit "$ukupno"' || return 1
+  slike="$(mktemp -d)"
+  cp "$korijen"/tmp/paket/*.png "$slike/"
+  VJ_SLIKE_PAKETA="$slike" build/tests/skripte/skripte_test --gtest_filter='PaketUChrootu.*' \
+    --gtest_brief=1 || { rm -rf "$slike"; return 1; }
+  rm -rf "$slike"
+  u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vjetromjer >/dev/null" || return 1
+  local ostalo=0 f
+  while read -r f; do
+    if [ -e "$korijen$f" ] && ! [ -d "$korijen$f" ]; then echo "left after purge: $f"; ostalo=1; fi
+  done <"$korijen/tmp/paket/datoteke"
+  # shellcheck disable=SC2016  # expanded in the new system
+  u_sustavu 's="$(dpkg-query -W -f="\${Status}" vjetromjer 2>/dev/null || true)"
+    [ -z "$s" ] || [ "${s% not-installed}" != "$s" ]' ||
+    { echo "vjetromjer is still known to dpkg after purge"; ostalo=1; }
+  [ "$ostalo" -eq 0 ] || return 1
+  echo "== $izdanje: purged; none of its $(wc -l <"$korijen/tmp/paket/datoteke") paths is left" \
+    "but shared folders ($((SECONDS - pocetak)) s)"
+}
+if [ "$paket" -eq 1 ]; then
+  status=0
+  provjeri_paket || status=$?
+  echo "== $izdanje: the Debian package's check ended with status $status"
+  exit "$status"
+fi
+
 pokreni "bash skripte/pokreni.sh"
 # With a dependency missing, or in one of the desktop's situations, the
 # run command is what is checked; the test command installs the same way.

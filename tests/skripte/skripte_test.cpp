@@ -309,10 +309,32 @@ TEST_P(PokretanjeBezZaslona, IspisanaSlikaPostojiIPrikazujeProgram)
     harness::spremi_ako_neuspjeh(s, c.program);
 }
 
-INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona,
-                         testing::Values(SlucajPokretanja{"vjetromjer", provjeri_vjetromjer},
-                                         SlucajPokretanja{"prikaz_kvadra",
-                                                          gornja_ploha::provjeri_gornju_plohu}),
+const SlucajPokretanja slucajevi_pokretanja[] = {
+    {"vjetromjer", provjeri_vjetromjer}, {"prikaz_kvadra", gornja_ploha::provjeri_gornju_plohu}};
+
+INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona, testing::ValuesIn(slucajevi_pokretanja),
+                         ime_slucaja<SlucajPokretanja>);
+
+// The first pictures of the installed Debian package's programs, taken in a
+// fresh system by the maintainers' chroot check (provjeri_u_chrootu.sh
+// --paket), which names their folder in VJ_SLIKE_PAKETA and runs this test
+// alone; the test command has no such pictures and skips it.
+class PaketUChrootu : public testing::TestWithParam<SlucajPokretanja> {};
+
+TEST_P(PaketUChrootu, SlikaPrikazujeProgram)
+{
+    const char *mapa = std::getenv("VJ_SLIKE_PAKETA");
+    if (mapa == nullptr)
+        GTEST_SKIP() << "no pictures of the package (VJ_SLIKE_PAKETA): run by the chroot check";
+    const fs::path put = fs::path(mapa) / (std::string(GetParam().program) + ".png");
+    ASSERT_TRUE(fs::is_regular_file(put)) << put;
+    const harness::Slika s = harness::ucitaj_png(put);
+    ASSERT_EQ(s.sirina, 600);
+    ASSERT_EQ(s.visina, 600);
+    GetParam().provjeri(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PaketUChrootu, testing::ValuesIn(slucajevi_pokretanja),
                          ime_slucaja<SlucajPokretanja>);
 
 // A program that ends before its picture is taken (here it cannot get a
