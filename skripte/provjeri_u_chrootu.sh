@@ -240,14 +240,25 @@ provjeri_paket() {
   mkdir -p "$korijen/tmp/paket"
   cp "build/paket/$deb" build/snimka/snimka "$korijen/tmp/paket/"
   echo "== $izdanje: apt-get install --no-install-recommends ./$deb"
+  # A new system's package lists are empty, as mmdebstrap leaves them.
+  u_sustavu "apt-get update -q >/dev/null" || return 1
   u_sustavu "cd /tmp/paket && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
     --no-install-recommends ./$deb >apt.log 2>&1 || { cat apt.log; exit 1; }
     grep -E 'newly installed' apt.log" || return 1
   u_sustavu "dpkg-query -L vjetromjer" >"$korijen/tmp/paket/datoteke"
-  # The screenshot tool's own libraries and the virtual X server, after the
-  # package: nothing of theirs may stand in for what the package needs.
+  # The screenshot tool's own libraries, the virtual X server and AppStream's
+  # own tool, after the package: nothing of theirs may stand in for what the
+  # package needs.
   u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    xvfb libxtst6 libpng16-16 >/dev/null" || return 1
+    xvfb libxtst6 libpng16-16 appstream >/dev/null 2>&1" || return 1
+  # What a software centre finds: AppStream's pool of installed components.
+  # shellcheck disable=SC2016  # expanded in the new system
+  u_sustavu 'appstreamcli refresh-cache --force >/dev/null 2>&1
+    for k in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
+      appstreamcli get "hr.vjetromjer.${k%%:*}" | grep -E "^(Identifier|Name|Icon):" | tr "\n" " "
+      echo
+      appstreamcli get "hr.vjetromjer.${k%%:*}" | grep -qx "Name: ${k#*:}" || exit 1
+    done' || { echo "AppStream does not list the installed programs"; return 1; }
   # shellcheck disable=SC2016  # expanded in the new system
   u_sustavu 'cd /tmp/paket && set -u
     Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
