@@ -413,7 +413,7 @@ TEST(KlonBezPisanja, NaredbeNavodeMapuGradnje)
     const KopijaStabla stablo;
     const bool root = geteuid() == 0;
     fs::permissions(stablo.korijen(), fs::perms(0555));
-    for (const char *skripta : {"pokreni.sh", "testovi.sh"}) {
+    for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
         SCOPED_TRACE(skripta);
         const std::string put = (stablo.korijen() / "skripte" / skripta).string();
         harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
@@ -767,6 +767,62 @@ INSTANTIATE_TEST_SUITE_P(
                         "clang-tidy", "clang-format", "cppcheck", "shellcheck"}},
         SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
     ime_slucaja<SlucajPripreme>);
+
+// ------------------------------------------------ paket.sh
+
+// The package command against a stand-in dpkg-buildpackage: what it built
+// lands in build/paket/, each path printed, the copy of the sources gone;
+// a failed build ends with 1, its last lines and the whole log's path.
+TEST(PaketNaredba, PaketiUMapiIliZapisNeuspjeha)
+{
+    for (const bool pada : {false, true}) {
+        SCOPED_TRACE(pada ? "the build fails" : "the build succeeds");
+        const KopijaStabla stablo;
+        fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh",
+                           stablo.lazni() / "dpkg-buildpackage");
+        pisi(stablo.scenarij(), pada ? "DEB_PADA=1\n" : "");
+        const Ishod i = stablo.pokreni("paket.sh", {});
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        const fs::path izlaz = stablo.korijen() / "build/paket";
+        if (pada) {
+            EXPECT_EQ(i.status, 1) << i.izlaz;
+            EXPECT_THAT(i.izlaz,
+                        HasSubstr("debian/rules binary subprocess returned exit status 2"));
+            EXPECT_THAT(i.izlaz, HasSubstr("the package could not be built; the whole log is " +
+                                           (izlaz / "izvor/gradnja.log").string() + "."));
+            EXPECT_TRUE(fs::is_regular_file(izlaz / "izvor/gradnja.log"));
+            continue;
+        }
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        for (const char *f :
+             {"vjetromjer_1.0.0_amd64.deb", "vjetromjer-dbgsym_1.0.0_amd64.deb",
+              "vjetromjer_1.0.0_amd64.buildinfo", "vjetromjer_1.0.0_amd64.changes"}) {
+            EXPECT_TRUE(fs::is_regular_file(izlaz / f)) << f;
+            EXPECT_THAT(i.izlaz, HasSubstr("\n  " + (izlaz / f).string() + "\n")) << i.izlaz;
+        }
+        // Built in a copy of the sources, which is gone again.
+        EXPECT_THAT(harness::procitaj(izlaz / "vjetromjer_1.0.0_amd64.deb"),
+                    HasSubstr("built in " + (izlaz / "izvor/vjetromjer").string()));
+        EXPECT_FALSE(fs::exists(izlaz / "izvor"));
+    }
+}
+
+// Neither dpkg nor apt (a Fedora or Arch machine): one line that points to
+// the packagers' way, status 1, nothing built.
+TEST(PaketNaredba, BezDpkgaJednaPoruka)
+{
+    const KopijaStabla stablo;
+    const fs::path osnovno = stablo.korijen() / "osnovno";
+    fs::create_directories(osnovno);
+    fs::create_symlink("/usr/bin/dirname", osnovno / "dirname");
+    const Ishod i = stablo.pokreni("paket.sh", {}, {"PATH=" + osnovno.string()});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("this system has no dpkg or apt, so it cannot build a Debian "
+                                   "package; use 'cmake --install'"));
+    EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+    EXPECT_FALSE(fs::exists(stablo.korijen() / "build"));
+}
 
 // ------------------------------------------------ virtualni_zaslon.sh
 

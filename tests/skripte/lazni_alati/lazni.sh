@@ -16,6 +16,10 @@
 #   KORIJEN=1            id -u says 0 (root), whoever runs it
 #   CHROOT_PADA="text"   a command run through chroot whose words contain
 #                        the text ends with status 1
+# and, for the package command:
+#   DEB_PADA=1           dpkg-buildpackage fails as a failed build does;
+#                        otherwise it leaves a package's four files beside
+#                        the source folder, as the real one does
 # mmdebstrap makes the folders of an empty system, git clone an empty
 # folder; mount and umount do nothing; chroot runs nothing.
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
@@ -90,6 +94,17 @@ case "$ime" in
     ;;
   git)
     [ "${1:-}" = clone ] && mkdir -p "${!#}"
+    ;;
+  dpkg-buildpackage)
+    if [ -n "${DEB_PADA:-}" ]; then
+      echo "dh_auto_build: error: cd obj-x86_64-linux-gnu && make -j2 returned exit code 2"
+      echo "dpkg-buildpackage: error: debian/rules binary subprocess returned exit status 2"
+      exit 2
+    fi
+    for f in vjetromjer_1.0.0_amd64.deb vjetromjer-dbgsym_1.0.0_amd64.deb \
+      vjetromjer_1.0.0_amd64.buildinfo vjetromjer_1.0.0_amd64.changes; do
+      echo "built in $PWD" >"../$f"
+    done
     ;;
   chroot)
     if [ -n "${CHROOT_PADA:-}" ] && [[ "$*" == *"$CHROOT_PADA"* ]]; then
