@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source skripte/zajednicko.sh
 
-if ! command -v dpkg-buildpackage >/dev/null 2>&1 && ! command -v apt-get >/dev/null 2>&1; then
+if ! command -v dpkg >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1 ||
+  { ! command -v dpkg-buildpackage >/dev/null 2>&1 && ! command -v apt-get >/dev/null 2>&1; }; then
   echo "$0: this system has no dpkg or apt, so it cannot build a Debian package;" \
     "use 'cmake --install' as README.md's 'For packagers' shows." >&2
   exit 1

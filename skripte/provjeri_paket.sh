@@ -17,10 +17,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 korijen="${1:?usage: $0 STAGED_ROOT}"
 
-if ! command -v dpkg-buildpackage >/dev/null 2>&1; then
-  echo "Debian package: skipped, this system has no dpkg-buildpackage (not a Debian system)."
-  exit 0
-fi
+for n in dpkg dpkg-query dpkg-buildpackage; do
+  if ! command -v "$n" >/dev/null 2>&1; then
+    echo "Debian package: skipped, this system has no $n (not a Debian system)."
+    exit 0
+  fi
+done
 mapa="$(mktemp -d)"
 trap 'rm -rf "$mapa"' EXIT
 

@@ -824,6 +824,19 @@ TEST(PaketNaredba, BezDpkgaJednaPoruka)
     EXPECT_FALSE(fs::exists(stablo.korijen() / "build"));
 }
 
+// The test command's package checks on a system without dpkg: one line
+// that says so, status 0, nothing built.
+TEST(PaketNaredba, ProvjereBezDpkgaPreskocene)
+{
+    const harness::PrivremenaMapa osnovno;
+    fs::create_symlink("/usr/bin/dirname", osnovno.put / "dirname");
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/provjeri_paket.sh",
+                                    {"/nepostojeca-mapa"}, {"PATH=" + osnovno.put.string()});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
+    EXPECT_EQ(i.izlaz, "Debian package: skipped, this system has no dpkg (not a Debian system).\n");
+}
+
 // ------------------------------------------------ virtualni_zaslon.sh
 
 // A script that sources the private X server's set-up, as the run and test
