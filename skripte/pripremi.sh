@@ -24,10 +24,10 @@ program=(
   libgl1-mesa-dri libglx-mesa0
 )
 zaslon=("${program[@]}" xvfb libxtst-dev)
-paket=("${program[@]}" dpkg-dev debhelper)
+paket=("${program[@]}" build-essential dpkg-dev debhelper)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
-  dpkg-dev debhelper lintian appstream
+  build-essential dpkg-dev debhelper lintian appstream
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox
   clang-tidy clang-format cppcheck shellcheck

@@ -101,15 +101,23 @@ public:
         // Stand-ins for apt-get, dpkg-query and sudo (lazni_alati/) come
         // first on the scripts' PATH: by default every package is
         // installed and sudo allows nothing, so no script run by a test
-        // ever reaches the real apt, dpkg or sudo.
+        // ever reaches the real apt, dpkg or sudo. The stand-in is copied
+        // into the scratch tree, so that a user who cannot read the source
+        // tree (a checkout in root's home) still runs it.
         fs::create_directories(lazni());
+        fs::copy_file(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / "lazni.sh");
         for (const char *alat : {"apt-get", "dpkg-query", "sudo"})
-            fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / alat);
+            dodaj_lazni(alat);
         pisi(scenarij(), "");
         pisi(pozivi(), "");
     }
     const fs::path &korijen() const { return mapa_.put; }
     fs::path lazni() const { return korijen() / "lazni"; }
+    // One more command played by the stand-in.
+    void dodaj_lazni(const std::string &alat) const
+    {
+        fs::create_symlink("lazni.sh", lazni() / alat);
+    }
     fs::path scenarij() const { return korijen() / "scenarij.sh"; }
     fs::path pozivi() const { return korijen() / "pozivi.txt"; }
     // The environment in which a script meets the stand-ins.
@@ -778,8 +786,7 @@ TEST(PaketNaredba, PaketiUMapiIliZapisNeuspjeha)
     for (const bool pada : {false, true}) {
         SCOPED_TRACE(pada ? "the build fails" : "the build succeeds");
         const KopijaStabla stablo;
-        fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh",
-                           stablo.lazni() / "dpkg-buildpackage");
+        stablo.dodaj_lazni("dpkg-buildpackage");
         pisi(stablo.scenarij(), pada ? "DEB_PADA=1\n" : "");
         const Ishod i = stablo.pokreni("paket.sh", {});
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
@@ -932,7 +939,7 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     const SlucajChroota &c = GetParam();
     const KopijaStabla stablo;
     for (const char *alat : {"mmdebstrap", "mount", "umount", "chroot", "git", "id"})
-        fs::create_symlink(fs::path(LAZNI_ALATI) / "lazni.sh", stablo.lazni() / alat);
+        stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='" + c.pada + "'\n");
     const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", c.argumenti);
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
