@@ -776,6 +776,41 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
     ime_slucaja<SlucajPripreme>);
 
+// A build folder left by a run as root, which the user cannot write (or
+// whose CMakeCache.txt the user cannot write): each command says in one
+// line what is not writable and how to remove it, status 1, before
+// anything is installed or configured. As root, the scripts run as nobody.
+TEST(MapaGradnjeBezPisanja, NaredbeKazuKakoJeUkloniti)
+{
+    const bool root = geteuid() == 0;
+    for (const char *zapreka : {"build", "build/CMakeCache.txt"}) {
+        SCOPED_TRACE(zapreka);
+        const KopijaStabla stablo;
+        fs::create_directories(stablo.korijen() / "build");
+        pisi(stablo.korijen() / "build/CMakeCache.txt", "# left by a run as root\n");
+        fs::permissions(stablo.korijen(), fs::perms(0777));
+        fs::permissions(stablo.korijen() / "build", fs::perms(root ? 0755 : 0555));
+        if (std::string(zapreka) != "build") {
+            fs::permissions(stablo.korijen() / "build", fs::perms(0777));
+            fs::permissions(stablo.korijen() / zapreka, fs::perms(0444));
+        }
+        for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
+            SCOPED_TRACE(skripta);
+            const std::string put = (stablo.korijen() / "skripte" / skripta).string();
+            harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
+                              root ? nitko : -1);
+            ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+            EXPECT_TRUE(p.izasao_s(1)) << p.standardna_greska();
+            const std::string izlaz = p.standardna_greska();
+            EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
+            EXPECT_THAT(izlaz, testing::StartsWith(std::string(zapreka) + " is not writable for "))
+                << izlaz;
+            EXPECT_THAT(izlaz, HasSubstr("remove it with 'sudo rm -rf build'")) << izlaz;
+        }
+        fs::permissions(stablo.korijen() / "build", fs::perms(0700));
+    }
+}
+
 // ------------------------------------------------ paket.sh
 
 // The package command against a stand-in dpkg-buildpackage: what it built
