@@ -696,23 +696,38 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
 TEST(PripremaPokrivaGradnju, BezAptaSvakaZadacaTraziSvojeBiblioteke)
 {
     struct Slucaj {
-        const char *paket;  // the CMake package made unfindable
+        const char *opcija;  // makes one library unfindable: a CMake package
+                             // disabled, or an X11 component's library
+                             // given as none
         const char *zadaca;
         const char *nedostaje;  // what the list of missing pieces names
+        bool naveden;           // whether the task needs it and names it
     };
+    const std::string png = "-DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON";
     for (const Slucaj &c :
-         {Slucaj{"PNG", "program", "libpng"}, Slucaj{"PNG", "zaslon", "libpng"},
-          Slucaj{"PNG", "testovi", "libpng"}, Slucaj{"GTest", "testovi", "GoogleTest"}}) {
-        SCOPED_TRACE(std::string(c.paket) + " for " + c.zadaca);
+         {Slucaj{png.c_str(), "program", "libpng", true},
+          Slucaj{png.c_str(), "zaslon", "libpng", true},
+          Slucaj{png.c_str(), "testovi", "libpng", true},
+          Slucaj{"-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "testovi", "GoogleTest", true},
+          Slucaj{"-DX11_Xtst_LIB=", "program", "libXtst", false},
+          Slucaj{"-DX11_Xtst_LIB=", "zaslon", "libXtst", true},
+          Slucaj{"-DX11_Xtst_LIB=", "testovi", "libXtst", true},
+          Slucaj{"-DX11_Xdamage_LIB=", "zaslon", "libXdamage", false},
+          Slucaj{"-DX11_Xdamage_LIB=", "testovi", "libXdamage", true}}) {
+        SCOPED_TRACE(std::string(c.opcija) + " for " + c.zadaca);
         const harness::PrivremenaMapa mapa;
         harness::Proces cmake(CMAKE_PROGRAM,
                               {"-S", (fs::path(IZVOR) / "skripte/ovisnosti").string(), "-B",
-                               mapa.put.string(), std::string("-DVJ_SKUP=") + c.zadaca,
-                               std::string("-DCMAKE_DISABLE_FIND_PACKAGE_") + c.paket + "=ON"},
+                               mapa.put.string(), std::string("-DVJ_SKUP=") + c.zadaca, c.opcija},
                               {}, harness::Izlazi::greska_i_izlaz);
         ASSERT_TRUE(cmake.cekaj_kraj(rok_skripte));
         ASSERT_TRUE(cmake.izasao_s(0)) << cmake.standardna_greska();
-        EXPECT_THAT(harness::procitaj(mapa.put / "nedostaje.txt"), HasSubstr(c.nedostaje));
+        const fs::path popis = mapa.put / "nedostaje.txt";
+        const std::string nedostaje = fs::exists(popis) ? harness::procitaj(popis) : "";
+        if (c.naveden)
+            EXPECT_THAT(nedostaje, HasSubstr(c.nedostaje));
+        else
+            EXPECT_THAT(nedostaje, Not(HasSubstr(c.nedostaje))) << "not needed for the task";
     }
 }
 
