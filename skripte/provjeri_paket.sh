@@ -2,7 +2,8 @@
 # The test command's checks of the Debian package, given the folder into
 # which a packager's 'cmake --install' was staged:
 #   - skripte/paket.sh builds the package;
-#   - lintian (pedantic tags shown) finds no error and no warning;
+#   - lintian (pedantic tags shown) finds no error and no warning, but for
+#     the missing homepage, which the AppStream check judges;
 #   - appstreamcli validates the AppStream metainfo (pedantic, no network);
 #   - the package holds exactly the staged install's files with their modes,
 #     plus what Debian adds (the changelog and the copyright file), with the
@@ -31,17 +32,33 @@ deb="$(ls build/paket/vjetromjer_*.deb)"
 
 # Every tag is shown, informational and pedantic ones too; only errors and
 # warnings fail. (Run as root, lintian adds a warning about that to its
-# output, which says nothing about the package.)
+# output, which says nothing about the package.) One tag is left to the
+# check below: newer lintian releases run the AppStream validator on the
+# metainfo and report its warning about the missing homepage as
+# appstream-metadata-validation-failed; the check below runs the validator
+# itself and allows that warning alone. (An override in the package cannot
+# say this: older lintian releases, which lack the tag, call it an error,
+# and they refuse to suppress a tag they do not know.)
+bez_oznake=()
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+  bez_oznake=(--suppress-tags appstream-metadata-validation-failed)
+fi
 lintian_status=0
-lintian --pedantic --display-info --fail-on error,warning build/paket/*.changes \
+lintian --pedantic --display-info --fail-on error,warning "${bez_oznake[@]}" build/paket/*.changes \
   >"$mapa/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended!$' "$mapa/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || { echo "Debian package: lintian reports errors or warnings (above)"; exit 1; }
 
-appstreamcli validate --pedantic --no-net "$korijen"/usr/share/metainfo/*.metainfo.xml >"$mapa/as.log" 2>&1 ||
-  { cat "$mapa/as.log"; echo "Debian package: the AppStream metainfo is not valid"; exit 1; }
-if grep -qE '^ *[EW]: ' "$mapa/as.log"; then
-  cat "$mapa/as.log"; echo "Debian package: appstreamcli reports errors or warnings"; exit 1
+# The one finding allowed is the missing homepage, which AppStream 1.0
+# reports as a warning (the project has no public web address); any other
+# error or warning fails, and so does a run that reports nothing it
+# checked.
+appstreamcli validate --pedantic --no-net "$korijen"/usr/share/metainfo/*.metainfo.xml \
+  >"$mapa/as.log" 2>&1 || true
+cat "$mapa/as.log"
+if grep -E '^ *[EW]: ' "$mapa/as.log" | grep -qv ': url-homepage-missing$' ||
+  ! grep -qE 'Validation (was successful|failed: warnings: [0-9]+(, infos: [0-9]+)?$)' "$mapa/as.log"; then
+  echo "Debian package: appstreamcli reports errors or warnings about the metainfo"; exit 1
 fi
 
 # The files and their modes: what 'cmake --install' staged, as Debian ships
