@@ -261,6 +261,22 @@ TEST(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
     }
 }
 
+// CI reads ctest's own lines besides the test command's verdict: a test
+// command whose summary says all passed, with one failed test above it,
+// fails the run.
+TEST(CiNaredba, JedanPaliTestRusiIUspjesanSazetak)
+{
+    const KopijaStabla stablo;
+    fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
+    pisi(stablo.korijen() / "skripte/testovi.sh",
+         "echo '90% tests passed, 1 tests failed out of 10'\n"
+         "echo '== summary'; echo 'all 5 stages passed'\n");
+    const Ishod i = pokreni_skriptu(stablo.korijen() / ".ci/run", {}, stablo.okolina_lazni());
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("CI: ctest reported failed tests above")) << i.izlaz;
+}
+
 // ------------------------------------------------ pokreni.sh without a display
 
 // The programs that the stand-in hands to the run script are the real
