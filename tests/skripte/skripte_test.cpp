@@ -426,6 +426,27 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }}),
     ime_slucaja<SlucajSpremanja>);
 
+// ------------------------------------------------ build folders the user cannot write
+
+// Runs the run, test and package commands in the tree as the user who meets
+// its permissions (nobody, when the test runs as root); each must end at
+// once with status 1 and one line, which `provjeri` checks.
+template <class Provjera>
+void svaka_naredba_jednim_redom(const KopijaStabla &stablo, Provjera provjeri)
+{
+    for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
+        SCOPED_TRACE(skripta);
+        const std::string put = (stablo.korijen() / "skripte" / skripta).string();
+        harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
+                          geteuid() == 0 ? nitko : -1);
+        ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+        const std::string izlaz = p.standardna_greska();
+        EXPECT_TRUE(p.izasao_s(1)) << izlaz;
+        EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
+        provjeri(izlaz);
+    }
+}
+
 // ------------------------------------------------ a clone the user cannot write
 
 // Both commands in a clone that the user cannot write: one line naming the
@@ -435,21 +456,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KlonBezPisanja, NaredbeNavodeMapuGradnje)
 {
     const KopijaStabla stablo;
-    const bool root = geteuid() == 0;
     fs::permissions(stablo.korijen(), fs::perms(0555));
-    for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
-        SCOPED_TRACE(skripta);
-        const std::string put = (stablo.korijen() / "skripte" / skripta).string();
-        harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
-                          root ? nitko : -1);
-        ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
-        EXPECT_TRUE(p.izasao_s(1)) << p.standardna_greska();
-        const std::string izlaz = p.standardna_greska();
-        EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
-        EXPECT_THAT(izlaz, HasSubstr("cannot make the build folder " +
-                                     (stablo.korijen() / "build").string() + ":"))
-            << izlaz;
-    }
+    svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
+        EXPECT_THAT(red, HasSubstr("cannot make the build folder " +
+                                   (stablo.korijen() / "build").string() + ":"));
+    });
     fs::permissions(stablo.korijen(), fs::perms(0700));
 }
 
@@ -825,19 +836,10 @@ TEST(MapaGradnjeBezPisanja, NaredbeKazuKakoJeUkloniti)
             fs::permissions(stablo.korijen() / "build", fs::perms(0777));
             fs::permissions(stablo.korijen() / zapreka, fs::perms(0444));
         }
-        for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
-            SCOPED_TRACE(skripta);
-            const std::string put = (stablo.korijen() / "skripte" / skripta).string();
-            harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
-                              root ? nitko : -1);
-            ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
-            EXPECT_TRUE(p.izasao_s(1)) << p.standardna_greska();
-            const std::string izlaz = p.standardna_greska();
-            EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
-            EXPECT_THAT(izlaz, testing::StartsWith(std::string(zapreka) + " is not writable for "))
-                << izlaz;
-            EXPECT_THAT(izlaz, HasSubstr("remove it with 'sudo rm -rf build'")) << izlaz;
-        }
+        svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
+            EXPECT_THAT(red, testing::StartsWith(std::string(zapreka) + " is not writable for "));
+            EXPECT_THAT(red, HasSubstr("remove it with 'sudo rm -rf build'"));
+        });
         fs::permissions(stablo.korijen() / "build", fs::perms(0700));
     }
 }
