@@ -60,6 +60,9 @@ if grep -E '^ *[EW]: ' "$mapa/as.log" | grep -qv ': url-homepage-missing$' ||
   ! grep -qE 'Validation (was successful|failed: warnings: [0-9]+(, infos: [0-9]+)?$)' "$mapa/as.log"; then
   echo "Debian package: appstreamcli reports errors or warnings about the metainfo"; exit 1
 fi
+if grep -q ': url-homepage-missing$' "$mapa/as.log"; then
+  echo "(the warnings above are the one allowed: the project has no homepage to name)"
+fi
 
 # The files and their modes: what 'cmake --install' staged, as Debian ships
 # it, against what the package holds.
@@ -76,4 +79,5 @@ diff "$mapa/ocekivano" "$mapa/u_paketu" ||
   { echo "Debian package: its files differ from the staged install's ('<' staged, '>' packaged)"; exit 1; }
 
 bash skripte/ponovljivost.sh
-echo "Debian package: built, lintian and appstreamcli without findings, files as installed, reproducible"
+echo "Debian package: built; lintian and appstreamcli find no error or warning (but the missing" \
+  "homepage); its files as installed; reproducible"
