@@ -11,6 +11,10 @@ namespace {
 
 constexpr char potpis_pokreni[] = "void prozor_pokreni_petlju(struct prozor_t *)";
 
+// WM_CLASS's class of the window: the cuboid viewer's own, as its desktop entry's
+// StartupWMClass names it.
+constexpr char klasa_prozora[] = "Prikaz_kvadra";
+
 // RGBA, double-buffered, any colour depth. The box is drawn without a
 // depth test, so no depth buffer is asked for.
 constexpr int atributi_visuala[] = {
@@ -146,7 +150,7 @@ int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
 
 void prozor_kreiraj(struct prozor_t *p, const char *naslov)
 {
-    postavljanje::kreiraj(p, naslov, ikone::prikaz_kvadra,
+    postavljanje::kreiraj(p, naslov, klasa_prozora, ikone::prikaz_kvadra,
                           static_cast<int>(std::size(ikone::prikaz_kvadra)));
 }
 

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -95,11 +94,18 @@ int kreiraj_glx_kontekst(P *p)
 // missing while the program waits for its window to be shown.
 //   - the title as WM_NAME and _NET_WM_NAME (UTF-8), and as the icon's name
 //     (WM_ICON_NAME, _NET_WM_ICON_NAME);
-//   - WM_CLASS, whose instance is the program's name and whose class is
-//     that name with a capital initial (the StartupWMClass of the desktop
-//     entries), and WM_CLIENT_MACHINE;
-//   - WM_NORMAL_HINTS: the program's position (0, 0) and size; no limits,
-//     so the window stays resizable;
+//   - WM_CLASS: the instance is RESOURCE_NAME from the environment if it
+//     is set, else the last component of the name the program was started
+//     by, so that a user's resources and window manager rules can tell
+//     instances apart; the class is the program's own (`klasa`, the
+//     StartupWMClass of its desktop entry), whatever the binary is called,
+//     so that a renamed or linked binary still matches its menu entry;
+//     and WM_CLIENT_MACHINE;
+//   - WM_NORMAL_HINTS: the program's size, and no position: the window is
+//     created at (0, 0), but a program-specified position would make every
+//     window manager that honours it stack each instance in the top-left
+//     corner (over a top panel, too) instead of placing it by its own
+//     rules. No limits, so the window stays resizable;
 //   - WM_HINTS: the window takes the keyboard focus, and starts in the
 //     normal (not iconic) state;
 //   - WM_PROTOCOLS: WM_DELETE_WINDOW (the close button asks instead of
@@ -111,7 +117,8 @@ int kreiraj_glx_kontekst(P *p)
 // `ikona` is the _NET_WM_ICON value: width, height and 0xAARRGGBB pixels,
 // for each size.
 template <class P>
-void opisi_prozor(P *p, const char *naslov, const unsigned long *ikona, int ikona_len)
+void opisi_prozor(P *p, const char *naslov, const char *klasa, const unsigned long *ikona,
+                  int ikona_len)
 {
     enum { protokoli, zatvaranje, ping, ime, ime_ikone, utf8, tip, tip_obican, pid, slicica, broj };
     const char *imena[broj] = {"WM_PROTOCOLS",        "WM_DELETE_WINDOW",           "_NET_WM_PING",
@@ -124,15 +131,12 @@ void opisi_prozor(P *p, const char *naslov, const unsigned long *ikona, int ikon
     p->wm_zatvaranje = atomi[zatvaranje];
     p->wm_ping = atomi[ping];
 
-    std::string instanca = program_invocation_short_name;
-    std::string klasa = instanca;
-    if (!klasa.empty())
-        klasa[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(klasa[0])));
-    XClassHint oznaka{instanca.data(), klasa.data()};
+    const char *ime_resursa = std::getenv("RESOURCE_NAME");
+    std::string instanca = ime_resursa != nullptr ? ime_resursa : program_invocation_short_name;
+    std::string klasa_prozora = klasa;
+    XClassHint oznaka{instanca.data(), klasa_prozora.data()};
     XSizeHints velicina{};
-    velicina.flags = PPosition | PSize;
-    velicina.x = 0;
-    velicina.y = 0;
+    velicina.flags = PSize;
     velicina.width = static_cast<int>(p->sirina);
     velicina.height = static_cast<int>(p->visina);
     XWMHints savjeti{};
@@ -219,11 +223,11 @@ Bool je_li_kraj_cekanja(Display *display, XEvent *dogadaj, XPointer argument)
 // does later: what the set-up made is released and the program ends with
 // status 0.
 template <class P>
-void kreiraj(P *p, const char *naslov, const unsigned long *ikona, int ikona_len)
+void kreiraj(P *p, const char *naslov, const char *klasa, const unsigned long *ikona, int ikona_len)
 {
     p->window = XCreateWindow(p->display, p->root, 0, 0, p->sirina, p->visina, 0, p->visual->depth,
                               InputOutput, p->visual->visual, maska_atributa, &p->atributi);
-    opisi_prozor(p, naslov, ikona, ikona_len);
+    opisi_prozor(p, naslov, klasa, ikona, ikona_len);
     XMapWindow(p->display, p->window);
     for (;;) {
         XEvent dogadaj;

@@ -13,6 +13,10 @@ namespace {
 
 constexpr char potpis_pokreni[] = "void prozor_pokreni_petlju(struct prozor_t *)";
 
+// WM_CLASS's class of the window: the anemometer's own, as its desktop entry's
+// StartupWMClass names it.
+constexpr char klasa_prozora[] = "Vjetromjer";
+
 // RGBA, double-buffered, any colour depth, and a depth buffer of at least
 // 16 bits: the scene relies on the depth test, and without asking for a
 // depth buffer the server may hand out a visual that has none.
@@ -113,7 +117,7 @@ int prozor_kreiraj_glx_kontekst(struct prozor_t *p)
 
 void prozor_kreiraj(struct prozor_t *p, const char *naslov)
 {
-    postavljanje::kreiraj(p, naslov, ikone::vjetromjer,
+    postavljanje::kreiraj(p, naslov, klasa_prozora, ikone::vjetromjer,
                           static_cast<int>(std::size(ikone::vjetromjer)));
 }
 

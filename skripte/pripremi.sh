@@ -29,7 +29,7 @@ testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream
   googletest libgtest-dev libgmock-dev
-  valgrind desktop-file-utils man-db groff-base openbox
+  valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck
 )
 
@@ -86,6 +86,8 @@ provjeri_bez_apta() {
     imam man || nedostaje+=("man (man-db)")
     imam nroff || nedostaje+=("nroff (groff)")
     imam openbox || nedostaje+=("the window manager of the close-button test (openbox)")
+    imam fluxbox || nedostaje+=("a window manager of the placement tests (fluxbox)")
+    imam icewm || nedostaje+=("a window manager of the placement tests (icewm)")
     for n in clang-tidy clang-format cppcheck shellcheck; do
       imam "$n" || nedostaje+=("$n")
     done

@@ -16,5 +16,8 @@ int main(int argc, char **argv)
     harness::postavi_ime_servera(server.ime());
     setenv("DISPLAY", server.ime().c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // The windows' instance names are the programs' own, whatever the
+    // environment the tests were started from.
+    unsetenv("RESOURCE_NAME");
     return RUN_ALL_TESTS();
 }

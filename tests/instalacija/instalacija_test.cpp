@@ -412,6 +412,8 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
             << testing::PrintToString(naslovi);
         EXPECT_EQ(stavke["KEYS"], s.tipke);
         EXPECT_EQ(stavke["EXIT STATUS"], (std::set<std::string>{"0", "1"}));
+        EXPECT_EQ(stavke["ENVIRONMENT"], (std::set<std::string>{"DISPLAY", "RESOURCE_NAME"}))
+            << "what the programs read from the environment";
         EXPECT_EQ(stavke["DIAGNOSTICS"],
                   std::set<std::string>(cinjenice::poruke.begin(), cinjenice::poruke.end()))
             << "the programs' own messages";

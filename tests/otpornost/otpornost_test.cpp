@@ -5,6 +5,7 @@
 
 #include "cinjenice.hpp"
 #include "harness.hpp"
+#include "upravitelji.hpp"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -49,26 +50,6 @@ struct Program {
 const Program programi[] = {
     {VJETROMJER, cinjenice::naslov_vjetromjera, "vjetromjer", cinjenice::klasa_vjetromjera},
     {PRIKAZ_KVADRA, cinjenice::naslov_kvadra, "prikaz_kvadra", cinjenice::klasa_kvadra}};
-
-// A property of the root window that lists windows (format 32), as a
-// desktop reads the window manager's.
-std::vector<Window> prozori_korijena(Display *x, const char *svojstvo)
-{
-    Atom tip = 0;
-    int format = 0;
-    unsigned long broj = 0, preostalo = 0;
-    unsigned char *podaci = nullptr;
-    std::vector<Window> prozori;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, svojstvo, False), 0, 1024, False,
-                           XA_WINDOW, &tip, &format, &broj, &preostalo, &podaci) == Success &&
-        podaci != nullptr && tip == XA_WINDOW && format == 32) {
-        const auto *p = reinterpret_cast<const unsigned long *>(podaci);
-        prozori.assign(p, p + broj);
-    }
-    if (podaci != nullptr)
-        XFree(podaci);
-    return prozori;
-}
 
 class Otpornost : public testing::TestWithParam<Program> {
 protected:
@@ -211,91 +192,7 @@ TEST_P(Otpornost, BezStandardneGreskeOpisnik2JeNull)
     EXPECT_TRUE(program.izasao_s(0)) << "status " << program.status();
 }
 
-// openbox, a real window manager, on a server of the test's own, with
-// its cache and configuration in a temporary folder. `pravila` go into its
-// configuration's <applications> section (per-application rules). Windows
-// are restored without an animation: while one runs, the window is partly
-// hidden by its shrunken frame and its pixels cannot be read.
-class Openbox {
-public:
-    explicit Openbox(const std::string &pravila = "")
-    {
-        std::filesystem::create_directories(mapa_.put / "openbox");
-        std::ofstream(mapa_.put / "openbox" / "rc.xml")
-            << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-            << "<theme><animateIconify>no</animateIconify></theme>\n"
-            << "<applications>" << pravila << "</applications>\n</openbox_config>\n";
-        upravitelj_.emplace(OPENBOX,
-                            std::vector<std::string>{"--sm-disable", "--startup",
-                                                     "touch '" + pokrenut().string() + "'"},
-                            std::vector<std::string>{"DISPLAY=" + server_.ime(),
-                                                     "XDG_CACHE_HOME=" + mapa_.put.string(),
-                                                     "XDG_CONFIG_HOME=" + mapa_.put.string()},
-                            harness::Izlazi::greska_i_izlaz);
-        x_.emplace(server_.ime().c_str());
-    }
-    const std::string &server() const { return server_.ime(); }
-    Display *x() const { return x_->d(); }
-    // The manager is up once it has run its start-up command, which it
-    // does after it has taken over the windows that were there before it;
-    // a program starts then, as it does in a running session. (openbox
-    // names its check window on the root window earlier, while it is still
-    // starting: a window mapped then may have its MapRequest read into
-    // openbox's own event queue during the take-over, where nothing
-    // dispatches it until some other event reaches openbox. Such a window
-    // is never managed, and its program waits to be shown.)
-    testing::AssertionResult cekaj_pocetak()
-    {
-        if (harness::cekaj_dok([&] { return std::filesystem::exists(pokrenut()); }, dugi_rok))
-            return testing::AssertionSuccess();
-        return testing::AssertionFailure()
-               << "the window manager does not start: " << upravitelj_->standardna_greska();
-    }
-    // The client window titled `naslov` among the windows the manager
-    // manages, as a desktop reads them (_NET_CLIENT_LIST); 0 if it does not
-    // come, or the program ends first.
-    Window upravljani(const std::string &naslov, harness::Proces &program)
-    {
-        Window w = 0;
-        harness::cekaj_dok(
-            [&] {
-                if (program.cekaj_kraj(0ms))
-                    return true;
-                for (const Window k : prozori_korijena(x(), "_NET_CLIENT_LIST")) {
-                    char *ime = nullptr;
-                    if (XFetchName(x(), k, &ime) != 0 && ime != nullptr) {
-                        if (naslov == ime)
-                            w = k;
-                        XFree(ime);
-                    }
-                }
-                return w != 0;
-            },
-            dugi_rok);
-        return w;
-    }
-    std::string sto_kaze() { return upravitelj_->standardna_greska(); }
-    // Asks the manager, as a taskbar or pager does on the user's behalf
-    // (source 2), to close the window, or to activate it (which restores a
-    // minimised one).
-    void zatvori(Window w)
-    {
-        harness::posalji_poruku(x(), w, "_NET_CLOSE_WINDOW", {CurrentTime, 2, 0}, true);
-        XSync(x(), False);
-    }
-    void aktiviraj(Window w)
-    {
-        harness::posalji_poruku(x(), w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0}, true);
-        XSync(x(), False);
-    }
-
-private:
-    std::filesystem::path pokrenut() const { return mapa_.put / "pokrenut"; }
-    harness::VirtualniServer server_;
-    const harness::PrivremenaMapa mapa_;
-    std::optional<harness::Proces> upravitelj_;
-    std::optional<harness::Veza> x_;
-};
+using harness::PraviUpravitelj;
 
 // The close button as a user meets it: a taskbar or pager asks the window
 // manager to close the window (_NET_CLOSE_WINDOW on the root window), and
@@ -304,7 +201,7 @@ private:
 // asked, and end with status 0 and nothing on stderr.
 TEST_P(Otpornost, ZatvaranjeKrozUpraviteljaProzora)
 {
-    Openbox openbox;
+    PraviUpravitelj openbox(PraviUpravitelj::Vrsta::openbox);
     ASSERT_TRUE(openbox.cekaj_pocetak());
     harness::Proces program(GetParam().put, {}, {"DISPLAY=" + openbox.server()});
     const Window w = openbox.upravljani(GetParam().naslov, program);
@@ -327,7 +224,8 @@ TEST_P(Otpornost, PokrenutSmanjenZatvaraSeIliObnavlja)
 {
     for (const bool obnovi : {false, true}) {
         SCOPED_TRACE(obnovi ? "restored" : "closed while minimised");
-        Openbox openbox("<application class=\"*\"><iconic>yes</iconic></application>");
+        PraviUpravitelj openbox(PraviUpravitelj::Vrsta::openbox,
+                                "<application class=\"*\"><iconic>yes</iconic></application>");
         ASSERT_TRUE(openbox.cekaj_pocetak());
         harness::Proces program(GetParam().put, {}, {"DISPLAY=" + openbox.server()});
         const Window w = openbox.upravljani(GetParam().naslov, program);
@@ -472,9 +370,10 @@ TEST_P(Otpornost, UpraviteljNalaziSveNaZahtjevuZaPrikaz)
     XSizeHints velicina{};
     long dane = 0;
     ASSERT_NE(XGetWMNormalHints(d, w, &velicina, &dane), 0) << "no WM_NORMAL_HINTS";
-    EXPECT_EQ(velicina.flags & (PPosition | PSize), PPosition | PSize);
-    EXPECT_EQ((std::array{velicina.x, velicina.y, velicina.width, velicina.height}),
-              (std::array{0, 0, cinjenice::sirina_prozora, cinjenice::visina_prozora}));
+    // The size is the program's; the place is left to the window manager.
+    EXPECT_EQ(velicina.flags & (PPosition | USPosition | PSize), PSize);
+    EXPECT_EQ((std::array{velicina.width, velicina.height}),
+              (std::array{cinjenice::sirina_prozora, cinjenice::visina_prozora}));
     EXPECT_FALSE((velicina.flags & PMinSize) != 0 && (velicina.flags & PMaxSize) != 0 &&
                  velicina.min_width == velicina.max_width &&
                  velicina.min_height == velicina.max_height)
@@ -516,6 +415,46 @@ TEST_P(Otpornost, UpraviteljNalaziSveNaZahtjevuZaPrikaz)
     EXPECT_EQ(program.standardna_greska(), "");
     if (cuvar) {
         EXPECT_FALSE(cuvar->crtano()) << "the viewer drew a frame for the ping";
+    }
+}
+
+// WM_CLASS as a window manager, a taskbar and the menu's StartupWMClass
+// read it: the class is the program's own whatever its binary is called
+// (a link or a renamed copy still groups with its menu entry); the
+// instance is RESOURCE_NAME when that is set, else the name the binary was
+// started by, so that rules and resources can tell instances apart.
+TEST_P(Otpornost, RazredJeProgramovIzaImenaKojimJePokrenut)
+{
+    struct Slucaj {
+        const char *poveznica;    // a link to the binary to start it by, or nullptr
+        const char *ime_resursa;  // RESOURCE_NAME, or nullptr for none
+        std::string instanca;
+    };
+    const Slucaj slucajevi[] = {
+        {"kocka", nullptr, "kocka"},
+        {nullptr, "moj-prozor", "moj-prozor"},
+        {"kocka", "moj-prozor", "moj-prozor"},
+    };
+    const harness::PrivremenaMapa mapa;
+    std::filesystem::create_symlink(GetParam().put, mapa.put / "kocka");
+    for (const Slucaj &s : slucajevi) {
+        SCOPED_TRACE(std::string("link ") + (s.poveznica ? s.poveznica : "none") +
+                     ", RESOURCE_NAME " + (s.ime_resursa ? s.ime_resursa : "unset"));
+        harness::VirtualniServer server;
+        harness::ZamjenskiUpravitelj upravitelj(server.ime().c_str());
+        const std::string put =
+            s.poveznica != nullptr ? (mapa.put / s.poveznica).string() : GetParam().put;
+        harness::Proces program(
+            put, {},
+            {"DISPLAY=" + server.ime(),
+             // "NAME=" alone takes the variable out of the environment.
+             std::string("RESOURCE_NAME=") + (s.ime_resursa != nullptr ? s.ime_resursa : "")});
+        const Window w =
+            upravitelj.cekaj_zahtjev_mapiranja([&] { return program.cekaj_kraj(0ms); });
+        ASSERT_NE(w, 0u) << "no MapRequest; status " << program.status() << ": "
+                         << program.standardna_greska();
+        EXPECT_EQ(svojstvo(upravitelj.d(), w, "WM_CLASS"),
+                  "STRING:" + s.instanca + "|" + GetParam().klasa + "|");
     }
 }
 

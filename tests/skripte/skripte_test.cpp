@@ -810,11 +810,13 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajPripreme{"TestoviBezIjednogAlata",
                        "testovi",
                        {"Xvfb", "valgrind", "desktop-file-validate", "man", "nroff", "openbox",
-                        "clang-tidy", "clang-format", "cppcheck", "shellcheck"},
+                        "fluxbox", "icewm", "clang-tidy", "clang-format", "cppcheck", "shellcheck"},
                        {"the virtual X server (Xvfb)", "valgrind",
                         "desktop-file-validate (desktop-file-utils)", "man (man-db)",
                         "nroff (groff)", "the window manager of the close-button test (openbox)",
-                        "clang-tidy", "clang-format", "cppcheck", "shellcheck"}},
+                        "a window manager of the placement tests (fluxbox)",
+                        "a window manager of the placement tests (icewm)", "clang-tidy",
+                        "clang-format", "cppcheck", "shellcheck"}},
         SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
     ime_slucaja<SlucajPripreme>);
 
