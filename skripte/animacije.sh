@@ -7,7 +7,10 @@
 #                            the loop is seamless;
 #   slike/prikaz_kvadra.gif  the cube turned by 36 presses of 'r', a full turn.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 
 source skripte/zajednicko.sh
 provjeri_mapu_gradnje build

@@ -11,7 +11,10 @@
 # The package is built with debhelper from debian/, as a packager builds
 # it: without the tests, which need a display server.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 source skripte/zajednicko.sh
 
 if ! command -v dpkg >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1 ||
@@ -26,12 +29,13 @@ bash skripte/pripremi.sh paket
 izlaz=build/paket
 rm -rf "$izlaz"
 # The sources are copied into a folder of their own, since a Debian build
-# writes into its source tree and puts what it makes beside it.
+# writes into its source tree and puts what it makes beside it. The build
+# uses every processor, unless DEB_BUILD_OPTIONS says otherwise (parallel=N).
 izvor="$izlaz/izvor/vjetromjer"
 mkdir -p "$izvor"
 kopiraj_izvore "$izvor"
 zapis="$izlaz/izvor/gradnja.log"
-if ! (cd "$izvor" && dpkg-buildpackage --build=binary --no-sign) >"$zapis" 2>&1; then
+if ! (cd "$izvor" && dpkg-buildpackage --build=binary --no-sign --jobs-try=auto) >"$zapis" 2>&1; then
   tail -n 30 "$zapis" >&2
   echo "$0: the package could not be built; the whole log is $PWD/$zapis." >&2
   exit 1

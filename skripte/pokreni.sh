@@ -10,7 +10,10 @@
 # the picture is; the virtual X server and the screenshot tool's library are
 # installed for that too. No test tool is installed either way.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 source skripte/zajednicko.sh
 program="${1:-vjetromjer}"
 case "$program" in

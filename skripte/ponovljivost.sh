@@ -3,9 +3,16 @@
 # skripte/paket.sh, from two copies of the sources in different folders,
 # seconds apart, with a different umask, locale and time zone, and compares
 # the packages byte for byte. On a difference it names the files inside
-# that differ. Status 0 when every package is identical.
+# that differ. Status 0 when every package is identical. With a folder
+# named, the first build's packages and their .buildinfo and .changes files
+# are left there, for the package's other checks.
+#
+#   bash skripte/ponovljivost.sh [FOLDER]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 source skripte/zajednicko.sh
 
 mapa="$(mktemp -d)"
@@ -38,4 +45,8 @@ for deb in "$mapa"/prva/build/paket/*.deb; do
   done
   diff -rq "$deb.x" "$drugi.x" | sed 's/^/  /' >&2 || true
 done
+if [ -n "${1:-}" ]; then
+  mkdir -p "$1"
+  cp "$mapa"/prva/build/paket/* "$1"/
+fi
 exit "$razlike"

@@ -16,7 +16,10 @@
 # the build looks them up), and if anything is missing the script ends with
 # one message that names each missing piece.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 
 program=(
   g++ cmake make

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The test command's checks of the Debian package, given the folder into
 # which a packager's 'cmake --install' was staged:
-#   - skripte/paket.sh builds the package;
+#   - skripte/ponovljivost.sh builds the package twice, with skripte/paket.sh
+#     as a user does, in different conditions: the two must be byte-identical,
+#     and the first is the package that the checks below look at;
 #   - lintian (pedantic tags shown) finds no error and no warning, but for
 #     the missing homepage, which the AppStream check judges;
 #   - appstreamcli validates the AppStream metainfo (pedantic, no network);
 #   - the package holds exactly the staged install's files with their modes,
 #     plus what Debian adds (the changelog and the copyright file), with the
-#     manual pages compressed;
-#   - two builds in different conditions are byte-identical
-#     (skripte/ponovljivost.sh).
+#     manual pages compressed.
 # On a system without dpkg (no Debian package can be built there) it says
 # so in one line and ends with 0.
 #
 #   bash skripte/provjeri_paket.sh STAGED_ROOT
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 korijen="${1:?usage: $0 STAGED_ROOT}"
 
 for n in dpkg dpkg-query dpkg-buildpackage; do
@@ -27,8 +30,8 @@ done
 mapa="$(mktemp -d)"
 trap 'rm -rf "$mapa"' EXIT
 
-bash skripte/paket.sh >"$mapa/paket.log" 2>&1 || { cat "$mapa/paket.log"; exit 1; }
-deb="$(ls build/paket/vjetromjer_*.deb)"
+bash skripte/ponovljivost.sh "$mapa/paket"
+deb="$(ls "$mapa"/paket/vjetromjer_*.deb)"
 
 # Every tag is shown, informational and pedantic ones too; only errors and
 # warnings fail. (Run as root, lintian adds a warning about that to its
@@ -44,7 +47,7 @@ if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; th
   bez_oznake=(--suppress-tags appstream-metadata-validation-failed)
 fi
 lintian_status=0
-lintian --pedantic --display-info --fail-on error,warning "${bez_oznake[@]}" build/paket/*.changes \
+lintian --pedantic --display-info --fail-on error,warning "${bez_oznake[@]}" "$mapa"/paket/*.changes \
   >"$mapa/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges is not recommended!$' "$mapa/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || { echo "Debian package: lintian reports errors or warnings (above)"; exit 1; }
@@ -78,6 +81,5 @@ dpkg-deb --extract "$deb" "$mapa/deb"
 diff "$mapa/ocekivano" "$mapa/u_paketu" ||
   { echo "Debian package: its files differ from the staged install's ('<' staged, '>' packaged)"; exit 1; }
 
-bash skripte/ponovljivost.sh
 echo "Debian package: built; lintian and appstreamcli find no error or warning (but the missing" \
   "homepage); its files as installed; reproducible"

@@ -58,7 +58,10 @@
 # also writes into the new system's apt configuration).
 # Needs root (mounts and chroot) and the mmdebstrap package.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
 
 bez_apta=0
 bez_paketa=""
@@ -112,12 +115,19 @@ apt_opcije=()
 [ "$izdanje" = sid ] && apt_opcije=(--aptopt='Acquire::Check-Valid-Until "false"')
 
 # The package, and what checks it, are built here before the new system
-# is made.
+# is made: in a copy of the sources in a temporary folder, so that nothing
+# of this run as root (root's build folders, the package) is left in the
+# user's clone, where the user could not write or remove it.
+radna=""
 if [ "$paket" -eq 1 ]; then
-  echo "== the Debian package, the screenshot tool and the picture checks, built here"
-  bash skripte/paket.sh | sed -n '/\.deb$/p'
-  cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
-  cmake --build build -j"$(nproc)" --target snimka skripte_test >/dev/null
+  source skripte/zajednicko.sh
+  radna="$(mktemp -d /tmp/vjetromjer-paket.XXXXXX)"
+  trap 'rm -rf "$radna"' EXIT
+  kopiraj_izvore "$radna"
+  echo "== the Debian package, the screenshot tool and the picture checks, built in $radna"
+  bash "$radna/skripte/paket.sh" | sed -n '/\.deb$/p'
+  cmake -S "$radna" -B "$radna/build" -DBUILD_TESTING=ON >/dev/null
+  cmake --build "$radna/build" -j"$(nproc)" --target snimka skripte_test >/dev/null
 fi
 
 korijen="${2:-}"
@@ -137,6 +147,7 @@ pospremi() {
     umount -R -l "${montirano[i]}" 2>/dev/null || true
   done
   [ "$zadrzi" -eq 1 ] || rm -rf --one-file-system "$korijen"
+  [ -z "$radna" ] || rm -rf "$radna"
 }
 trap pospremi EXIT
 
@@ -236,9 +247,9 @@ pokreni() {  # the command, exactly as the README gives it
 # The package: installed from its file, run, purged.
 provjeri_paket() {
   local pocetak=$SECONDS deb slike
-  deb="$(cd build/paket && ls vjetromjer_*.deb)"
+  deb="$(cd "$radna/build/paket" && ls vjetromjer_*.deb)"
   mkdir -p "$korijen/tmp/paket"
-  cp "build/paket/$deb" build/snimka/snimka "$korijen/tmp/paket/"
+  cp "$radna/build/paket/$deb" "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
   echo "== $izdanje: apt-get install --no-install-recommends ./$deb"
   # A new system's package lists are empty, as mmdebstrap leaves them.
   u_sustavu "apt-get update -q >/dev/null" || return 1
@@ -274,7 +285,7 @@ provjeri_paket() {
     kill "$x"; exit "$ukupno"' || return 1
   slike="$(mktemp -d)"
   cp "$korijen"/tmp/paket/*.png "$slike/"
-  VJ_SLIKE_PAKETA="$slike" build/tests/skripte/skripte_test --gtest_filter='PaketUChrootu.*' \
+  VJ_SLIKE_PAKETA="$slike" "$radna/build/tests/skripte/skripte_test" --gtest_filter='PaketUChrootu.*' \
     --gtest_brief=1 || { rm -rf "$slike"; return 1; }
   rm -rf "$slike"
   u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vjetromjer >/dev/null" || return 1

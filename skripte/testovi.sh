@@ -21,8 +21,11 @@
 # Each test binary starts its own private virtual X server (Xvfb) and stops
 # it when it ends, so no display is needed and none of the user's is touched.
 set -uo pipefail
-cd "$(dirname "$0")/.."
-source skripte/zajednicko.sh
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.." || exit 1
+source skripte/zajednicko.sh || exit 1
 
 sve=(normalna paket asan tsan staticke)
 faze=("$@")

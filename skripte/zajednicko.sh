@@ -1,14 +1,23 @@
 # shellcheck shell=bash
 # Sourced by the scripts: checks shared by them.
 
-# A build folder that this user cannot make (a read-only clone, another
-# user's folder) or cannot write (left by a run as root, say) would fail
-# deep inside CMake; say at once what to do instead.
+# A build folder that this user cannot make or write would fail deep
+# inside CMake; say at once what to do instead. In a clone the user cannot
+# write (read-only, another user's, root's) nothing of it is theirs to
+# remove: they are told to clone the project into a folder of their own.
+# Only a build folder (or its cache) that a run as root left in the user's
+# own clone is theirs to remove.
 provjeri_mapu_gradnje() {  # folder, relative to the current one
-  local mapa="$1" zapreka=""
-  if ! [ -e "$mapa" ] && ! [ -w "$(dirname "$mapa")" ]; then
-    echo "$0: cannot make the build folder $PWD/$mapa: $(id -un) cannot write here;" \
-      "clone the project into a folder of your own and run the command there." >&2
+  local mapa="$1" korisnik zapreka="" vlasnik
+  korisnik="$(id -un)"
+  if ! [ -w . ]; then
+    if [ -e "$mapa" ]; then
+      echo "$0: cannot write the build folder $PWD/$mapa: $korisnik cannot write the clone $PWD;" \
+        "clone the project into a folder of your own and run the command there." >&2
+    else
+      echo "$0: cannot make the build folder $PWD/$mapa: $korisnik cannot write the clone $PWD;" \
+        "clone the project into a folder of your own and run the command there." >&2
+    fi
     exit 1
   fi
   if [ -e "$mapa" ] && ! [ -w "$mapa" ]; then
@@ -16,11 +25,19 @@ provjeri_mapu_gradnje() {  # folder, relative to the current one
   elif [ -e "$mapa/CMakeCache.txt" ] && ! [ -w "$mapa/CMakeCache.txt" ]; then
     zapreka="$mapa/CMakeCache.txt"
   fi
-  if [ -n "$zapreka" ]; then
-    echo "$zapreka is not writable for $(id -un) (made by a run as root?): remove it with" \
+  [ -n "$zapreka" ] || return 0
+  vlasnik="$(stat -c %U "$zapreka")"
+  if [ "$vlasnik" = root ]; then
+    echo "$zapreka is not writable for $korisnik (made by a run as root?): remove it with" \
       "'sudo rm -rf $mapa' and run the script again as yourself." >&2
-    exit 1
+  elif [ "$vlasnik" = "$korisnik" ]; then
+    echo "$zapreka is not writable for $korisnik, though it is yours: remove it with" \
+      "'rm -rf $mapa' and run the script again." >&2
+  else
+    echo "$zapreka is not writable for $korisnik (it belongs to $vlasnik): have $vlasnik" \
+      "remove it, or clone the project into a folder of your own." >&2
   fi
+  exit 1
 }
 
 # Copies the project's sources as they stand (committed or not, without

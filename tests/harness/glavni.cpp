@@ -11,6 +11,9 @@
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the cases (as ctest does before it runs them) needs no server.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     XInitThreads();  // the window library's set-up expects to be Xlib's first caller
     harness::VirtualniServer server;
     harness::postavi_ime_servera(server.ime());

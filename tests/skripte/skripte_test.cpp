@@ -240,31 +240,39 @@ TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
 // CI's command in the stand-in tree: its status is the test command's (a
 // test that fails, a stage that fails to build), and it leaves nothing
 // behind in the temporary folder, its log included.
-TEST(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
+class CiNaredba : public testing::TestWithParam<std::string> {};
+
+TEST_P(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
 {
-    for (const char *kvar : {"", "normalna:test", "asan:gradnja"}) {
-        SCOPED_TRACE(kvar);
-        const KopijaStabla stablo;
-        fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
-        const harness::PrivremenaMapa privremena;
-        std::vector<std::string> okolina = stablo.okolina_lazni();
-        okolina.insert(okolina.end(),
-                       {std::string("VJ_KVAR=") + kvar, "TMPDIR=" + privremena.put.string()});
-        const Ishod i = pokreni_skriptu(stablo.korijen() / ".ci/run", {}, okolina);
-        ASSERT_TRUE(i.zavrsio) << i.izlaz;
-        if (*kvar == '\0') {
-            EXPECT_EQ(i.status, 0) << i.izlaz;
-        } else {
-            EXPECT_GT(i.status, 0) << i.izlaz;
-        }
-        EXPECT_TRUE(fs::is_empty(privremena.put)) << "left in the temporary folder";
+    const std::string kvar = GetParam();
+    const KopijaStabla stablo;
+    fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
+    const harness::PrivremenaMapa privremena;
+    std::vector<std::string> okolina = stablo.okolina_lazni();
+    okolina.insert(okolina.end(), {"VJ_KVAR=" + kvar, "TMPDIR=" + privremena.put.string()});
+    const Ishod i = pokreni_skriptu(stablo.korijen() / ".ci/run", {}, okolina);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    if (kvar.empty()) {
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+    } else {
+        EXPECT_GT(i.status, 0) << i.izlaz;
     }
+    EXPECT_TRUE(fs::is_empty(privremena.put)) << "left in the temporary folder";
 }
+
+std::string ime_kvara(const testing::TestParamInfo<std::string> &i)
+{
+    std::string ime = i.param.empty() ? "bez_kvara" : i.param;
+    std::replace(ime.begin(), ime.end(), ':', '_');
+    return ime;
+}
+INSTANTIATE_TEST_SUITE_P(, CiNaredba, testing::Values("", "normalna:test", "asan:gradnja"),
+                         ime_kvara);
 
 // CI reads ctest's own lines besides the test command's verdict: a test
 // command whose summary says all passed, with one failed test above it,
 // fails the run.
-TEST(CiNaredba, JedanPaliTestRusiIUspjesanSazetak)
+TEST(CiNaredbaCitaCtest, JedanPaliTestRusiIUspjesanSazetak)
 {
     const KopijaStabla stablo;
     fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
@@ -455,13 +463,69 @@ void svaka_naredba_jednim_redom(const KopijaStabla &stablo, Provjera provjeri)
 // nobody; as anyone else, the clone is made read-only for them.
 TEST(KlonBezPisanja, NaredbeNavodeMapuGradnje)
 {
+    // Without a build folder, and with one left there by the clone's owner
+    // (whose removal is not the user's to do).
+    for (const bool s_gradnjom : {false, true}) {
+        SCOPED_TRACE(s_gradnjom ? "with a build folder" : "without a build folder");
+        const KopijaStabla stablo;
+        if (s_gradnjom) {
+            pisi(stablo.korijen() / "build/CMakeCache.txt", "# the owner's build\n");
+            fs::permissions(stablo.korijen() / "build", fs::perms(0555));
+        }
+        fs::permissions(stablo.korijen(), fs::perms(0555));
+        svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
+            EXPECT_THAT(red, HasSubstr(std::string(s_gradnjom ? "cannot write" : "cannot make") +
+                                       " the build folder " +
+                                       (stablo.korijen() / "build").string() + ":"));
+            EXPECT_THAT(red, HasSubstr("cannot write the clone " + stablo.korijen().string() +
+                                       "; clone the project into a folder of your own"));
+            EXPECT_THAT(red, Not(HasSubstr("rm ")))
+                << "nothing of the clone is the user's to remove";
+        });
+        fs::permissions(stablo.korijen(), fs::perms(0700));
+        if (s_gradnjom)
+            fs::permissions(stablo.korijen() / "build", fs::perms(0700));
+    }
+}
+
+// ------------------------------------------------ an inherited CDPATH
+
+// A CDPATH exported by the user's shell, naming a folder that has a
+// skripte/ of its own (another clone, say): each command, started as the
+// README says from the clone, still works in its own tree, and nothing of
+// the other tree is run or built.
+TEST(NaslijedenaOkolina, CdpathNeVodiUDrugoStablo)
+{
     const KopijaStabla stablo;
-    fs::permissions(stablo.korijen(), fs::perms(0555));
-    svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
-        EXPECT_THAT(red, HasSubstr("cannot make the build folder " +
-                                   (stablo.korijen() / "build").string() + ":"));
-    });
-    fs::permissions(stablo.korijen(), fs::perms(0700));
+    stablo.dodaj_lazni("dpkg-buildpackage");
+    const harness::PrivremenaMapa drugo;
+    for (const char *skripta : {"zajednicko.sh", "virtualni_zaslon.sh", "pripremi.sh"})
+        pisi(drugo.put / "skripte" / skripta, "echo 'the other tree was used' >&2; exit 97\n");
+    pisi(drugo.put / "CMakeLists.txt", "message(FATAL_ERROR \"the other tree was built\")\n");
+    struct Naredba {
+        const char *skripta;
+        const char *argumenti;
+        std::vector<std::string> okolina;
+    };
+    const Naredba naredbe[] = {{"pokreni.sh", "", bez_zaslona()},
+                               {"testovi.sh", "brzo", {}},
+                               {"paket.sh", "", {}},
+                               {"pripremi.sh", "testovi", {}}};
+    for (const Naredba &n : naredbe) {
+        SCOPED_TRACE(n.skripta);
+        std::vector<std::string> okolina = stablo.okolina_lazni();
+        okolina.insert(okolina.end(), n.okolina.begin(), n.okolina.end());
+        okolina.push_back("CDPATH=" + drugo.put.string());
+        harness::Proces p("/bin/bash",
+                          {"-c", "cd '" + stablo.korijen().string() + "' && bash skripte/" +
+                                     n.skripta + " " + n.argumenti},
+                          okolina, harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+        const std::string izlaz = p.standardna_greska();
+        EXPECT_TRUE(p.izasao_s(0)) << izlaz;
+        EXPECT_THAT(izlaz, Not(HasSubstr("the other tree")));
+        EXPECT_THAT(izlaz, Not(HasSubstr(drugo.put.string())));
+    }
 }
 
 // ------------------------------------------------ pripremi.sh without apt
@@ -720,43 +784,53 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
 // CMake's own modules: a library that CMake cannot find is named for the
 // task that needs it, and for every larger one. (libpng, which the icons
 // need, for every task; GoogleTest for the tests.)
-TEST(PripremaPokrivaGradnju, BezAptaSvakaZadacaTraziSvojeBiblioteke)
+struct SlucajBiblioteke {
+    const char *ime;
+    const char *opcija;  // makes one library unfindable: a CMake package
+                         // disabled, or an X11 component's library given
+                         // as none
+    const char *zadaca;
+    const char *nedostaje;  // what the list of missing pieces names
+    bool naveden;           // whether the task needs it and names it
+};
+void PrintTo(const SlucajBiblioteke &c, std::ostream *os) { *os << c.ime; }
+
+class BezAptaBiblioteke : public testing::TestWithParam<SlucajBiblioteke> {};
+
+TEST_P(BezAptaBiblioteke, SvakaZadacaTraziSvojeBiblioteke)
 {
-    struct Slucaj {
-        const char *opcija;  // makes one library unfindable: a CMake package
-                             // disabled, or an X11 component's library
-                             // given as none
-        const char *zadaca;
-        const char *nedostaje;  // what the list of missing pieces names
-        bool naveden;           // whether the task needs it and names it
-    };
-    const std::string png = "-DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON";
-    for (const Slucaj &c :
-         {Slucaj{png.c_str(), "program", "libpng", true},
-          Slucaj{png.c_str(), "zaslon", "libpng", true},
-          Slucaj{png.c_str(), "testovi", "libpng", true},
-          Slucaj{"-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "testovi", "GoogleTest", true},
-          Slucaj{"-DX11_Xtst_LIB=", "program", "libXtst", false},
-          Slucaj{"-DX11_Xtst_LIB=", "zaslon", "libXtst", true},
-          Slucaj{"-DX11_Xtst_LIB=", "testovi", "libXtst", true},
-          Slucaj{"-DX11_Xdamage_LIB=", "zaslon", "libXdamage", false},
-          Slucaj{"-DX11_Xdamage_LIB=", "testovi", "libXdamage", true}}) {
-        SCOPED_TRACE(std::string(c.opcija) + " for " + c.zadaca);
-        const harness::PrivremenaMapa mapa;
-        harness::Proces cmake(CMAKE_PROGRAM,
-                              {"-S", (fs::path(IZVOR) / "skripte/ovisnosti").string(), "-B",
-                               mapa.put.string(), std::string("-DVJ_SKUP=") + c.zadaca, c.opcija},
-                              {}, harness::Izlazi::greska_i_izlaz);
-        ASSERT_TRUE(cmake.cekaj_kraj(rok_skripte));
-        ASSERT_TRUE(cmake.izasao_s(0)) << cmake.standardna_greska();
-        const fs::path popis = mapa.put / "nedostaje.txt";
-        const std::string nedostaje = fs::exists(popis) ? harness::procitaj(popis) : "";
-        if (c.naveden)
-            EXPECT_THAT(nedostaje, HasSubstr(c.nedostaje));
-        else
-            EXPECT_THAT(nedostaje, Not(HasSubstr(c.nedostaje))) << "not needed for the task";
-    }
+    const SlucajBiblioteke &c = GetParam();
+    const harness::PrivremenaMapa mapa;
+    harness::Proces cmake(CMAKE_PROGRAM,
+                          {"-S", (fs::path(IZVOR) / "skripte/ovisnosti").string(), "-B",
+                           mapa.put.string(), std::string("-DVJ_SKUP=") + c.zadaca, c.opcija},
+                          {}, harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(cmake.cekaj_kraj(rok_skripte));
+    ASSERT_TRUE(cmake.izasao_s(0)) << cmake.standardna_greska();
+    const fs::path popis = mapa.put / "nedostaje.txt";
+    const std::string nedostaje = fs::exists(popis) ? harness::procitaj(popis) : "";
+    if (c.naveden)
+        EXPECT_THAT(nedostaje, HasSubstr(c.nedostaje));
+    else
+        EXPECT_THAT(nedostaje, Not(HasSubstr(c.nedostaje))) << "not needed for the task";
 }
+
+constexpr char bez_png[] = "-DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON";
+INSTANTIATE_TEST_SUITE_P(
+    , BezAptaBiblioteke,
+    testing::Values(
+        SlucajBiblioteke{"ProgramBezPnga", bez_png, "program", "libpng", true},
+        SlucajBiblioteke{"ZaslonBezPnga", bez_png, "zaslon", "libpng", true},
+        SlucajBiblioteke{"TestoviBezPnga", bez_png, "testovi", "libpng", true},
+        SlucajBiblioteke{"TestoviBezGTesta", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "testovi",
+                         "GoogleTest", true},
+        SlucajBiblioteke{"ProgramBezXtsta", "-DX11_Xtst_LIB=", "program", "libXtst", false},
+        SlucajBiblioteke{"ZaslonBezXtsta", "-DX11_Xtst_LIB=", "zaslon", "libXtst", true},
+        SlucajBiblioteke{"TestoviBezXtsta", "-DX11_Xtst_LIB=", "testovi", "libXtst", true},
+        SlucajBiblioteke{"ZaslonBezXdamagea", "-DX11_Xdamage_LIB=", "zaslon", "libXdamage", false},
+        SlucajBiblioteke{"TestoviBezXdamagea", "-DX11_Xdamage_LIB=", "testovi", "libXdamage",
+                         true}),
+    ime_slucaja<SlucajBiblioteke>);
 
 struct SlucajPripreme {
     const char *ime;
@@ -840,7 +914,10 @@ TEST(MapaGradnjeBezPisanja, NaredbeKazuKakoJeUkloniti)
         }
         svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
             EXPECT_THAT(red, testing::StartsWith(std::string(zapreka) + " is not writable for "));
-            EXPECT_THAT(red, HasSubstr("remove it with 'sudo rm -rf build'"));
+            // As root the folder is root's, as a run as root leaves it;
+            // otherwise it is the user's own, made read-only.
+            EXPECT_THAT(red, HasSubstr(root ? "remove it with 'sudo rm -rf build'"
+                                            : "remove it with 'rm -rf build'"));
         });
         fs::permissions(stablo.korijen() / "build", fs::perms(0700));
     }
@@ -858,6 +935,10 @@ TEST(PaketNaredba, PaketiUMapiIliZapisNeuspjeha)
         const KopijaStabla stablo;
         stablo.dodaj_lazni("dpkg-buildpackage");
         pisi(stablo.scenarij(), pada ? "DEB_PADA=1\n" : "");
+        // An earlier version's package, which the README's pattern
+        // vjetromjer_*.deb would install beside the new one.
+        const fs::path stari = stablo.korijen() / "build/paket/vjetromjer_0.9.0_amd64.deb";
+        pisi(stari, "an earlier build\n");
         const Ishod i = stablo.pokreni("paket.sh", {});
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
         const fs::path izlaz = stablo.korijen() / "build/paket";
@@ -877,6 +958,7 @@ TEST(PaketNaredba, PaketiUMapiIliZapisNeuspjeha)
             EXPECT_TRUE(fs::is_regular_file(izlaz / f)) << f;
             EXPECT_THAT(i.izlaz, HasSubstr("\n  " + (izlaz / f).string() + "\n")) << i.izlaz;
         }
+        EXPECT_FALSE(fs::exists(stari)) << "an earlier build's package is left beside the new one";
         // Built in a copy of the sources, which is gone again.
         EXPECT_THAT(harness::procitaj(izlaz / "vjetromjer_1.0.0_amd64.deb"),
                     HasSubstr("built in " + (izlaz / "izvor/vjetromjer").string()));
@@ -1033,6 +1115,34 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
+}
+
+// The package's check, run as root, builds the package and its checks in a
+// temporary copy of the sources: the user's clone holds afterwards exactly
+// the files it held before (no root-owned build folder, no package), and
+// the copy is gone.
+TEST(ChrootPaket, KlonOstajeKakavJeBio)
+{
+    const KopijaStabla stablo;
+    for (const char *alat : {"mmdebstrap", "mount", "umount", "chroot", "id", "dpkg-buildpackage"})
+        stablo.dodaj_lazni(alat);
+    pisi(stablo.scenarij(), "KORIJEN=1\n");
+    const auto sadrzaj = [&] {
+        std::set<std::string> putevi;
+        for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))
+            if (e.path() != stablo.pozivi())
+                putevi.insert(fs::relative(e.path(), stablo.korijen()).string());
+        return putevi;
+    };
+    const std::set<std::string> prije = sadrzaj();
+    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    if (i.izlaz.find("no Debian archive found") != std::string::npos)
+        GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
+    EXPECT_EQ(sadrzaj(), prije) << i.izlaz;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex("built in (/[^ \n]+)\n"))) << i.izlaz;
+    EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary copy is removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
