@@ -133,6 +133,7 @@ for f in "${faze[@]}"; do
   printf '%-9s %-20s %5d s\n' "$f" "${ishod[$f]}" "${trajanje[$f]}"
   [ "${ishod[$f]}" = passed ] || neuspjelih=$((neuspjelih + 1))
 done
+echo "the whole run took $SECONDS s"
 if [ "$neuspjelih" -gt 0 ]; then
   echo "$neuspjelih of ${#faze[@]} stages failed; rerun one with: bash skripte/testovi.sh STAGE"
   exit 1

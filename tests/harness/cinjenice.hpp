@@ -40,14 +40,19 @@ inline constexpr int perioda_rotora_ms = 25;
 // Its direction seen from above: +1 counter-clockwise (the angle grows
 // about the upward axis), -1 clockwise.
 inline constexpr int smjer_rotora = +1;
-inline constexpr const char *smjer_rotora_rijecima()
+// A direction in words.
+inline constexpr const char *smjer_rijecima(int smjer)
 {
-    return smjer_rotora > 0 ? "counter-clockwise" : "clockwise";
+    return smjer > 0 ? "counter-clockwise" : "clockwise";
 }
+inline constexpr const char *smjer_rotora_rijecima() { return smjer_rijecima(smjer_rotora); }
 
 // The cuboid viewer: degrees a press of 'r' (forward) or 'R' (back), about
 // this axis.
 inline constexpr int korak_kvadra = 10;
 inline constexpr std::array<int, 3> os_kvadra{0, 1, 1};
+// The direction in which 'r' turns it, seen from the axis's direction: +1
+// counter-clockwise (a positive angle by the right-hand rule), -1 clockwise.
+inline constexpr int smjer_kvadra = +1;
 
 }  // namespace cinjenice

@@ -153,6 +153,8 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
     EXPECT_TRUE(manifest_netaknut) << "the build's install_manifest.txt was changed";
     EXPECT_NE(procitaj(usr() / "share/doc/vjetromjer/LICENSE").find("MIT License"),
               std::string::npos);
+    EXPECT_EQ(procitaj(usr() / "share/doc/vjetromjer/README.md"), procitaj(README_ZA_KORISNIKE))
+        << "the README installed is the users' one, not the developers'";
 }
 
 TEST_F(Instalacija, UnosiIkoneIPrirucnici)
@@ -327,6 +329,21 @@ TEST_F(Instalacija, MetainfoOpisujeSvojProgram)
             ima("<category>" + kategorije + "</category>");
         for (const std::string &cinjenica : c.cinjenice)
             ima(cinjenica);
+        // What a software centre searches by: the menu entry's keywords.
+        std::set<std::string> kljucne, u_unosu;
+        static const std::regex kljucna("<keyword>([^<]*)</keyword>");
+        for (std::sregex_iterator m(xml.begin(), xml.end(), kljucna), kraj; m != kraj; ++m)
+            kljucne.insert((*m)[1].str());
+        std::string rijec;
+        for (std::istringstream popis(vrijednost(unos, "Keywords"));
+             std::getline(popis, rijec, ';');)
+            u_unosu.insert(rijec);
+        EXPECT_EQ(kljucne, u_unosu) << "the metainfo's keywords and the menu entry's";
+        // The licence it shows is the one the programs are offered under.
+        std::string licenca;
+        std::istringstream(procitaj(usr() / "share/doc/vjetromjer/LICENSE")) >> licenca;
+        EXPECT_EQ(licenca, "MIT") << "the installed LICENSE's first word";
+        ima("<project_license>" + licenca + "</project_license>");
     }
     std::string prvi;
     std::getline(std::istringstream(procitaj(DEBIAN_CHANGELOG)), prvi);
@@ -373,9 +390,10 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
          cinjenice::naslov_kvadra,
          {"r", "R", "q"},
          {{prozor, {sirina, visina, cinjenice::naslov_kvadra}},
-          {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\)",
+          {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\), (\\S+) "
+           "seen from that direction",
            {std::to_string(cinjenice::korak_kvadra), std::to_string(os[0]), std::to_string(os[1]),
-            std::to_string(os[2])}},
+            std::to_string(os[2]), cinjenice::smjer_rijecima(cinjenice::smjer_kvadra)}},
           {"Turn it (\\d+) degrees the other way", {std::to_string(cinjenice::korak_kvadra)}}}}};
     for (const Stranica &s : stranice) {
         SCOPED_TRACE(s.program);

@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -325,6 +326,37 @@ std::vector<harness::Slika> ikone_prozora(Display *d, Window w)
     }
     XFree(podaci);
     return ikone;
+}
+
+// The PNG reading that makes each window's icon (at build time) and reads
+// the installed icons here: a file written with known pixels, channel by
+// channel, reads back as 0xAARRGGBB, and without alpha as 0xRRGGBB over
+// black. (The icon test above compares with pictures read by the same
+// function, so a swapped channel there would be wrong on both sides.)
+TEST(CitanjePnga, KanaliNaSvojimMjestima)
+{
+    const harness::PrivremenaMapa mapa;
+    const std::string put = (mapa.put / "kanali.png").string();
+    // RGBA bytes: an opaque pixel, a half-transparent one, a clear one.
+    const unsigned char bajtovi[] = {0x11, 0x22, 0x33, 0xff, 0xc0, 0x40,
+                                     0x08, 0x80, 0xff, 0xff, 0xff, 0x00};
+    png_image slika{};
+    slika.version = PNG_IMAGE_VERSION;
+    slika.width = 3;
+    slika.height = 1;
+    slika.format = PNG_FORMAT_RGBA;
+    ASSERT_NE(png_image_write_to_file(&slika, put.c_str(), 0, bajtovi, 0, nullptr), 0)
+        << slika.message;
+    const harness::Slika s_alfom = harness::ucitaj_png(put, true);
+    EXPECT_EQ(s_alfom.pikseli, (std::vector<std::uint32_t>{0xff112233, 0x80c04008, 0x00ffffff}));
+    const harness::Slika bez_alfe = harness::ucitaj_png(put, false);
+    ASSERT_EQ(bez_alfe.pikseli.size(), 3u);
+    EXPECT_EQ(bez_alfe.pikseli[0], 0x112233u);
+    EXPECT_EQ(bez_alfe.pikseli[2], 0x000000u) << "a clear pixel over black";
+    // libpng composes in linear light, so half-transparent channels come
+    // out above half; their order is what matters here.
+    EXPECT_GT(harness::crvena(bez_alfe.pikseli[1]), harness::zelena(bez_alfe.pikseli[1]));
+    EXPECT_GT(harness::zelena(bez_alfe.pikseli[1]), harness::plava(bez_alfe.pikseli[1]));
 }
 
 // What a window manager finds on the window when the program asks for it

@@ -331,7 +331,11 @@ TEST_F(Program, SkrivenUsredTipkiCrtaKadSeOpetPokaze)
         dugi_rok));
     harness::Slika s;
     EXPECT_TRUE(harness::cekaj_dok(
-        [&] { return u_obrisu(s = slika(), cinjenice::korak_kvadra * pritisaka); }, dugi_rok))
+        [&] {
+            return u_obrisu(s = slika(),
+                            cinjenice::smjer_kvadra * cinjenice::korak_kvadra * pritisaka);
+        },
+        dugi_rok))
         << "the box turned by the keys, shown again";
     harness::spremi_ako_neuspjeh(s, "ponovno_pokazan");
     EXPECT_TRUE(zavrsi()) << "'q' after the window was shown again";
@@ -349,11 +353,11 @@ TEST_F(Program, SmjerOkretaRIR)
     const harness::Slika minus = cekaj_promjenu(nula);
     {
         SCOPED_TRACE("after 'r'");
-        provjeri_okret(plus, cinjenice::korak_kvadra);
+        provjeri_okret(plus, cinjenice::smjer_kvadra * cinjenice::korak_kvadra);
     }
     {
         SCOPED_TRACE("after 'r', 'R', 'R'");
-        provjeri_okret(minus, -cinjenice::korak_kvadra);
+        provjeri_okret(minus, -cinjenice::smjer_kvadra * cinjenice::korak_kvadra);
     }
     harness::spremi_ako_neuspjeh(plus, "plus10");
     harness::spremi_ako_neuspjeh(minus, "minus10");

@@ -193,6 +193,15 @@ TEST_P(TestnaNaredba, SazetakKazeKojeFazeSuPaleIStatusSeSlaze)
                                        std::to_string(n) + " stages failed"));
         EXPECT_THAT(sazetak, Not(HasSubstr("stages passed")));
     }
+    // A failed test's own words are in the output (and so in CI's log).
+    if (c.kvar.find(":test") != std::string::npos) {
+        EXPECT_THAT(i.izlaz, HasSubstr("why the planted test failed")) << i.izlaz;
+    }
+    // The command says how long each stage took.
+    for (const std::string &f : faze)
+        EXPECT_TRUE(std::regex_search(sazetak, std::regex("\n" + f + " .* [0-9]+ s\n"))) << sazetak;
+    EXPECT_TRUE(std::regex_search(sazetak, std::regex("\nthe whole run took [0-9]+ s\n")))
+        << sazetak;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,6 +395,21 @@ TEST(PokretanjeBezZaslonaBezProzora, NaredbaNavodiStatusIPorukuPrograma)
     EXPECT_THAT(i.izlaz, HasSubstr("Troubleshooting in README.md"));
     EXPECT_THAT(i.izlaz, Not(HasSubstr("free space")));
     EXPECT_THAT(i.izlaz, Not(HasSubstr("Screenshot of its window")));
+}
+
+// A program that crashes at start (139, as a segmentation fault ends it):
+// the command ends with that very status, and says it, not a status of its
+// own.
+TEST(PokretanjeBezZaslonaBezProzora, RusenjeNaPocetkuDajeSvojStatus)
+{
+    const KopijaStabla stablo;
+    std::vector<std::string> okolina = bez_zaslona();
+    okolina.emplace_back("VJ_STATUS_ODMAH=139");
+    const Ishod i = stablo.pokreni("pokreni.sh", {}, okolina);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 139) << i.izlaz;
+    EXPECT_THAT(i.izlaz,
+                HasSubstr("vjetromjer ended with status 139 before its picture was taken"));
 }
 
 // A program that draws its picture, then ends with a failure as it quits
