@@ -9,7 +9,11 @@
 #   - appstreamcli validates the AppStream metainfo (pedantic, no network);
 #   - the package holds exactly the staged install's files with their modes,
 #     plus what Debian adds (the changelog and the copyright file), with the
-#     manual pages compressed.
+#     manual pages compressed;
+#   - each check of lintian's and AppStream's refuses a copy with one warning;
+#   - the programs are hardened (BIND_NOW, RELRO), the changelog is not
+#     UNRELEASED, and every library the programs link has its development
+#     package among the Build-Depends.
 # On a system without dpkg (no Debian package can be built there) it says
 # so in one line and ends with 0.
 #
@@ -46,26 +50,97 @@ bez_oznake=()
 if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
   bez_oznake=(--suppress-tags appstream-metadata-validation-failed)
 fi
-lintian_status=0
-lintian --pedantic --display-info --fail-on error,warning "${bez_oznake[@]}" "$mapa"/paket/*.changes \
-  >"$mapa/lintian.log" 2>&1 || lintian_status=$?
-grep -v '^running with root privileges is not recommended!$' "$mapa/lintian.log" || true
-[ "$lintian_status" -eq 0 ] || { echo "Debian package: lintian reports errors or warnings (above)"; exit 1; }
+lintian_cist() {  # .changes or .deb file, log file
+  local status=0
+  lintian --pedantic --display-info --fail-on error,warning "${bez_oznake[@]}" "$1" >"$2" 2>&1 ||
+    status=$?
+  grep -v '^running with root privileges is not recommended!$' "$2" || true
+  return "$status"
+}
+lintian_cist "$mapa"/paket/*.changes "$mapa/lintian.log" ||
+  { echo "Debian package: lintian reports errors or warnings (above)"; exit 1; }
 
 # The one finding allowed is the missing homepage, which AppStream 1.0
 # reports as a warning (the project has no public web address); any other
 # error or warning fails, and so does a run that reports nothing it
 # checked.
-appstreamcli validate --pedantic --no-net "$korijen"/usr/share/metainfo/*.metainfo.xml \
-  >"$mapa/as.log" 2>&1 || true
-cat "$mapa/as.log"
-if grep -E '^ *[EW]: ' "$mapa/as.log" | grep -qv ': url-homepage-missing$' ||
-  ! grep -qE 'Validation (was successful|failed: warnings: [0-9]+(, infos: [0-9]+)?$)' "$mapa/as.log"; then
-  echo "Debian package: appstreamcli reports errors or warnings about the metainfo"; exit 1
-fi
+appstream_cist() {  # log file, metainfo files...
+  local zapis="$1"
+  shift
+  appstreamcli validate --pedantic --no-net "$@" >"$zapis" 2>&1 || true
+  cat "$zapis"
+  ! grep -E '^ *[EW]: ' "$zapis" | grep -qv ': url-homepage-missing$' &&
+    grep -qE 'Validation (was successful|failed: warnings: [0-9]+(, infos: [0-9]+)?$)' "$zapis"
+}
+appstream_cist "$mapa/as.log" "$korijen"/usr/share/metainfo/*.metainfo.xml ||
+  { echo "Debian package: appstreamcli reports errors or warnings about the metainfo"; exit 1; }
 if grep -q ': url-homepage-missing$' "$mapa/as.log"; then
   echo "(the warnings above are the one allowed: the project has no homepage to name)"
 fi
+
+# Each check must be able to fail: a copy of the package with a program
+# installed 0775 (a warning of lintian's alone), and a copy of a metainfo
+# file with an unknown category (a warning of AppStream's alone), must each
+# be refused.
+mkdir "$mapa/kvar" "$mapa/kvar/deb"
+dpkg-deb --raw-extract "$deb" "$mapa/kvar/deb"
+chmod 0775 "$mapa/kvar/deb/usr/bin/vjetromjer"
+dpkg-deb --root-owner-group --build "$mapa/kvar/deb" "$mapa/kvar/vjetromjer.deb" >/dev/null
+if lintian_cist "$mapa/kvar/vjetromjer.deb" "$mapa/kvar/lintian.log" >/dev/null; then
+  cat "$mapa/kvar/lintian.log"
+  echo "Debian package: lintian's check passed a program installed 0775 (above)"; exit 1
+fi
+mkdir "$mapa/kvar/metainfo"
+sed 's|<category>Science</category>|<category>Nepostojeca</category>|' \
+  "$korijen/usr/share/metainfo/hr.vjetromjer.vjetromjer.metainfo.xml" \
+  >"$mapa/kvar/metainfo/hr.vjetromjer.vjetromjer.metainfo.xml"
+if appstream_cist "$mapa/kvar/as.log" "$mapa/kvar/metainfo/hr.vjetromjer.vjetromjer.metainfo.xml" \
+  >/dev/null; then
+  cat "$mapa/kvar/as.log"
+  echo "Debian package: AppStream's check passed an unknown category (above)"; exit 1
+fi
+echo "lintian's and AppStream's checks each refuse a package or metainfo with one warning"
+
+# What a packager's build and Debian's tools cannot see. The programs are
+# hardened as debian/rules asks (hardening=+all): immediate binding
+# (BIND_NOW) and a read-only relocation table (RELRO), which lintian does
+# not report. The changelog names a distribution, not UNRELEASED, which
+# lintian does not report either. And every library the programs link has
+# its development package among the Build-Depends: a build in a clean
+# system (a build daemon) installs only those.
+mkdir "$mapa/sadrzaj"
+dpkg-deb --extract "$deb" "$mapa/sadrzaj"
+for p in "$mapa"/sadrzaj/usr/bin/*; do
+  readelf -d "$p" | grep -q 'BIND_NOW' ||
+    { echo "Debian package: $(basename "$p") is not linked with immediate binding (BIND_NOW)"; exit 1; }
+  readelf -lW "$p" | grep -q 'GNU_RELRO' ||
+    { echo "Debian package: $(basename "$p") has no read-only relocations (RELRO)"; exit 1; }
+done
+distribucija="$(dpkg-parsechangelog -S Distribution)"
+[ "$distribucija" != UNRELEASED ] ||
+  { echo "Debian package: debian/changelog's distribution is UNRELEASED"; exit 1; }
+# The Build-Depends, and what each of them depends on in turn (libgl-dev
+# brings libglx-dev, for example): what a clean build has.
+ovisnosti_gradnje="$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | sed '$d' |
+  sed -E 's/^Build-Depends://; s/\([^)]*\)//g; s/<[^>]*>//g; s/\[[^]]*\]//g; s/[,|]/\n/g' |
+  tr -d ' ' | grep -v '^$')"
+mapfile -t izravne <<<"$ovisnosti_gradnje"
+ovisnosti_gradnje+=$'\n'"$(dpkg-query -W -f='${Depends}\n' "${izravne[@]}" 2>/dev/null |
+  sed -E 's/\([^)]*\)//g; s/[,|]/\n/g' | tr -d ' ' | grep -v '^$' || true)"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+# The programs, and the icon tool that the build runs (it reads the PNG
+# icons), from the packager's build.
+for p in "$mapa"/sadrzaj/usr/bin/* build-paket/ikona_u_kod; do
+  for so in $(readelf -d "$p" | sed -nE 's/.*\(NEEDED\).*\[(lib[^.]+)\.so.*\]/\1/p'); do
+    datoteka="/usr/lib/$multiarch/$so.so"
+    [ -e "$datoteka" ] || continue  # the compiler's own (libstdc++, libgcc_s)
+    paket="$(dpkg-query -S "$datoteka" 2>/dev/null | head -n1 | cut -d: -f1)"
+    case "$paket" in "" | libc6-dev) continue ;; esac  # the C library: build-essential
+    grep -qx "$paket" <<<"$ovisnosti_gradnje" ||
+      { echo "Debian package: $(basename "$p") links $so, whose $paket is not in Build-Depends"; exit 1; }
+  done
+done
+echo "the programs are hardened, the changelog names '$distribucija', Build-Depends covers the linked libraries"
 
 # The files and their modes: what 'cmake --install' staged, as Debian ships
 # it, against what the package holds.

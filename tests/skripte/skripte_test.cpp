@@ -677,6 +677,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "(unattended-upgr)); waiting for it, at most 10 minutes"},
                    dva_paketa,
                    false},
+        SlucajApta{"BravaNePusta",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "BRAVA=1\nBRAVA_DRZI='1234 (unattended-upgr)'\nBRAVA_ISTEKLA=1\n",
+                   "C.UTF-8",
+                   1,
+                   {"another package manager held dpkg's lock for 10 minutes; run the command "
+                    "again once it is done."},
+                   dva_paketa,
+                   false},
         SlucajApta{"PokvarenIzvorNaNjemackom",
                    false,
                    nullptr,
@@ -735,6 +745,21 @@ INSTANTIATE_TEST_SUITE_P(
 // installs that package for the task and every larger one (program, then
 // zaslon, then testovi). A library that the build begins to need fails
 // the test until it is given a row and a package.
+// The packages that the stand-in apt-get was asked to install.
+std::set<std::string> instalirani(const KopijaStabla &stablo)
+{
+    std::set<std::string> instalirano;
+    std::istringstream zapis(harness::procitaj(stablo.pozivi()));
+    for (std::string red; std::getline(zapis, red);)
+        if (red.rfind("apt-get ", 0) == 0 && red.find(" install ") != std::string::npos) {
+            std::istringstream rijeci(red.substr(red.find(" install ") + 9));
+            for (std::string r; rijeci >> r;)
+                if (r[0] != '-')
+                    instalirano.insert(r);
+        }
+    return instalirano;
+}
+
 TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
 {
     struct Biblioteka {
@@ -787,21 +812,38 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
         const Ishod i = stablo.pokreni("pripremi.sh", {zadace[z]});
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
         EXPECT_EQ(i.status, 0) << i.izlaz;
-        std::set<std::string> instalirano;
-        std::istringstream zapis(harness::procitaj(stablo.pozivi()));
-        for (std::string red; std::getline(zapis, red);)
-            if (red.rfind("apt-get ", 0) == 0 && red.find(" install ") != std::string::npos) {
-                std::istringstream rijeci(red.substr(red.find(" install ") + 9));
-                for (std::string r; rijeci >> r;)
-                    if (r[0] != '-')
-                        instalirano.insert(r);
-            }
+        const std::set<std::string> instalirano = instalirani(stablo);
         for (const Biblioteka &t : tablica) {
             if (t.zadaca <= z && *t.paket != '\0') {
                 EXPECT_THAT(instalirano, testing::Contains(t.paket)) << "for " << t.cmake;
             }
         }
     }
+}
+
+// The package command's task installs what dpkg-buildpackage checks for
+// before it builds: every Build-Depends of debian/control (debhelper for
+// debhelper-compat), dpkg's development tools and build-essential.
+TEST(PripremaPokrivaGradnju, PaketnaZadacaInstaliraOvisnostiGradnje)
+{
+    std::set<std::string> potrebno{"dpkg-dev", "build-essential"};
+    const std::string kontrola = harness::procitaj(fs::path(IZVOR) / "debian/control");
+    const std::size_t pocetak = kontrola.find("Build-Depends:");
+    ASSERT_NE(pocetak, std::string::npos);
+    const std::string polje =
+        kontrola.substr(pocetak + 14, kontrola.find("\nStandards-Version:") - pocetak - 14);
+    static const std::regex ime("(?:^|,)\\s*([a-z0-9][a-z0-9+.-]+)");
+    for (std::sregex_iterator m(polje.begin(), polje.end(), ime), kraj; m != kraj; ++m)
+        potrebno.insert((*m)[1].str() == "debhelper-compat" ? "debhelper" : (*m)[1].str());
+    ASSERT_THAT(potrebno, testing::Contains("libpng-dev"));
+    const KopijaStabla stablo;
+    pisi(stablo.scenarij(), "NEDOSTAJE='*'\n");
+    const Ishod i = stablo.pokreni("pripremi.sh", {"paket"});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
+    const std::set<std::string> instalirano = instalirani(stablo);
+    for (const std::string &p : potrebno)
+        EXPECT_THAT(instalirano, testing::Contains(p)) << "the package command's task lacks " << p;
 }
 
 // Without apt, the libraries are looked up by skripte/ovisnosti with

@@ -5,6 +5,8 @@
 #   NEDOSTAJE="p q"      packages that dpkg-query does not know ("*": none)
 #   STANJE_p="..."       dpkg-query's status line for package p
 #   BRAVA=N              apt-get install waits N seconds for dpkg's lock
+#   BRAVA_ISTEKLA=1      and then fails as apt does when its lock timeout
+#                        passes with the lock still held
 #   BRAVA_DRZI="..."     the process that holds it, as apt names it
 #   UPDATE_PADA=URL      apt-get update fails for this source
 #   INSTALL_PADA=1       apt-get install fails with an apt error
@@ -73,6 +75,12 @@ case "$ime" in
             echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process ${BRAVA_DRZI}..."
           fi
           sleep "$BRAVA"
+          if [ -n "${BRAVA_ISTEKLA:-}" ]; then
+            # apt's lock timeout has passed and the lock is still held.
+            echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process ${BRAVA_DRZI}"
+            echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?"
+            exit 100
+          fi
         fi
         if [ -n "${INSTALL_PADA:-}" ]; then
           echo "E: Unable to locate package nepostojeci"
