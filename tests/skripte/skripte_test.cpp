@@ -680,7 +680,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajApta{"BravaNePusta",
                    false,
                    nullptr,
-                   dva_nedostaju + "BRAVA=1\nBRAVA_DRZI='1234 (unattended-upgr)'\nBRAVA_ISTEKLA=1\n",
+                   dva_nedostaju +
+                       "BRAVA=1\nBRAVA_DRZI='1234 (unattended-upgr)'\nBRAVA_ISTEKLA=1\n",
                    "C.UTF-8",
                    1,
                    {"another package manager held dpkg's lock for 10 minutes; run the command "
@@ -1178,6 +1179,13 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
             << naredba << " ran (as " << c.korisnik << ") exactly when expected\n"
             << pozivi;
     }
+    // The README's commands run in the language of the mode: German for
+    // --njemacki, else the plain C locale.
+    const bool njemacki =
+        std::find(c.argumenti.begin(), c.argumenti.end(), "--njemacki") != c.argumenti.end();
+    EXPECT_THAT(pozivi, HasSubstr(std::string(" LANG=") + (njemacki ? "de_DE.UTF-8" : "C.UTF-8") +
+                                  " bash -c cd "))
+        << pozivi;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
@@ -1240,7 +1248,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "pokreni.sh",
                       1,
                       {"== bookworm: 'bash skripte/pokreni.sh' ended with status 1 after "},
-                      "korisnik"}),
+                      "korisnik"},
+        SlucajChroota{"SudoZaAptSamoPokretanje",
+                      {"--sudo-za-apt", "bookworm"},
+                      "",
+                      0,
+                      {"== bookworm: korisnik's sudo allows apt-get alone: korisnik ALL=(root) "
+                       "NOPASSWD: /usr/bin/apt-get\n",
+                       "== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after "},
+                      "korisnik"},
+        SlucajChroota{"NjemackiSamoPokretanje",
+                      {"--njemacki", "trixie"},
+                      "",
+                      0,
+                      {"== trixie: 'bash skripte/pokreni.sh' ended with status 0 after "},
+                      "root"}),
     ime_slucaja<SlucajChroota>);
 
 }  // namespace

@@ -99,6 +99,8 @@ case "$ime" in
   mmdebstrap)
     korijen="${*: -2:1}"
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
+    # The sudo package, when included, brings its rules' folder.
+    [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
     ;;
   git)
     [ "${1:-}" = clone ] && mkdir -p "${!#}"
