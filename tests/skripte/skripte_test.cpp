@@ -891,6 +891,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajBiblioteke{"TestoviBezPnga", bez_png, "testovi", "libpng", true},
         SlucajBiblioteke{"TestoviBezGTesta", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "testovi",
                          "GoogleTest", true},
+        SlucajBiblioteke{"TestoviBezGMocka", "-DGTest_DIR=" ZAMJENA "/bez_gmocka", "testovi",
+                         "GoogleMock", true},
         SlucajBiblioteke{"ProgramBezXtsta", "-DX11_Xtst_LIB=", "program", "libXtst", false},
         SlucajBiblioteke{"ZaslonBezXtsta", "-DX11_Xtst_LIB=", "zaslon", "libXtst", true},
         SlucajBiblioteke{"TestoviBezXtsta", "-DX11_Xtst_LIB=", "testovi", "libXtst", true},
@@ -1194,11 +1196,13 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
 // The package's check, run as root, builds the package and its checks in a
 // temporary copy of the sources: the user's clone holds afterwards exactly
 // the files it held before (no root-owned build folder, no package), and
-// the copy is gone.
+// the copy is gone. In the new system the package is installed from its
+// file as the README says, without what it only recommends, and purged.
 TEST(ChrootPaket, KlonOstajeKakavJeBio)
 {
     const KopijaStabla stablo;
-    for (const char *alat : {"mmdebstrap", "mount", "umount", "chroot", "id", "dpkg-buildpackage"})
+    for (const char *alat :
+         {"mmdebstrap", "mount", "umount", "chroot", "git", "id", "dpkg-buildpackage"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\n");
     const auto sadrzaj = [&] {
@@ -1209,7 +1213,8 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
         return putevi;
     };
     const std::set<std::string> prije = sadrzaj();
-    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"});
+    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"},
+                                   {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     if (i.izlaz.find("no Debian archive found") != std::string::npos)
         GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
@@ -1217,6 +1222,15 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex("built in (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary copy is removed";
+    const std::string pozivi = harness::procitaj(stablo.pozivi());
+    EXPECT_TRUE(std::regex_search(
+        pozivi, std::regex("\nchroot [^\n]*apt-get install -y -q +--no-install-recommends "
+                           "\\./vjetromjer_1\\.0\\.0_amd64\\.deb")))
+        << pozivi;
+    EXPECT_TRUE(
+        std::regex_search(pozivi, std::regex("\nchroot [^\n]*apt-get purge -y -q vjetromjer")))
+        << pozivi;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,7 +23,7 @@
 #                        otherwise it leaves a package's four files beside
 #                        the source folder, as the real one does
 # mmdebstrap makes the folders of an empty system, git clone an empty
-# folder; mount and umount do nothing; chroot runs nothing.
+# folder (other git commands are the real git's); mount and umount do nothing; chroot runs nothing.
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
@@ -103,7 +103,13 @@ case "$ime" in
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
     ;;
   git)
-    [ "${1:-}" = clone ] && mkdir -p "${!#}"
+    # A clone is an empty folder; what only reads (rev-parse, ls-files) is
+    # the real git's.
+    if [ "${1:-}" = clone ]; then
+      mkdir -p "${!#}"
+    else
+      exec env PATH="$(getconf PATH)" git "$@"
+    fi
     ;;
   dpkg-buildpackage)
     if [ -n "${DEB_PADA:-}" ]; then
