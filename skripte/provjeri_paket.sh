@@ -8,8 +8,9 @@
 #     the missing homepage, which the AppStream check judges;
 #   - appstreamcli validates the AppStream metainfo (pedantic, no network);
 #   - the package holds exactly the staged install's files with their modes,
-#     plus what Debian adds (the changelog and the copyright file), with the
-#     manual pages compressed;
+#     plus what Debian adds (the changelog and the copyright file, which
+#     holds the licence in place of LICENSE), with the manual pages
+#     compressed;
 #   - each check of lintian's and AppStream's refuses a copy with one warning;
 #   - the programs are hardened (BIND_NOW, RELRO), the changelog is not
 #     UNRELEASED, and every library the programs link has its development
@@ -146,7 +147,7 @@ echo "the programs are hardened, the changelog names '$distribucija', Build-Depe
 # it, against what the package holds.
 {
   (cd "$korijen" && find . -type f -printf '%m %P\n') |
-    sed -E 's|^([0-7]+ usr/share/man/.*)$|\1.gz|'
+    sed -E 's|^([0-7]+ usr/share/man/.*)$|\1.gz|' | grep -vx '644 usr/share/doc/vjetromjer/LICENSE'
   echo "644 usr/share/doc/vjetromjer/changelog.gz"
   echo "644 usr/share/doc/vjetromjer/copyright"
 } | sort >"$mapa/ocekivano"
