@@ -916,7 +916,20 @@ TEST_P(PripremaBezApta, JednaPorukaNavodiSvakiNedostatak)
     const SlucajPripreme &c = GetParam();
     const harness::PrivremenaMapa mapa;
     const fs::path put = put_bez(mapa.put / "bin", c.uklonjeni);
-    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/pripremi.sh", {c.zadaca},
+    // ImageMagick, which the animations' script asks for, is found by its
+    // command, convert: one of its own here, unless the case removes it.
+    const bool bez_converta =
+        std::find(c.uklonjeni.begin(), c.uklonjeni.end(), "convert") != c.uklonjeni.end();
+    if (!bez_converta && !fs::exists(put / "convert")) {
+        pisi(put / "convert", "#!/bin/sh\n");
+        fs::permissions(put / "convert", fs::perms(0755));
+    }
+    // The task, then any further packages, as separate arguments.
+    std::vector<std::string> argumenti;
+    std::istringstream rijeci(c.zadaca);
+    for (std::string r; rijeci >> r;)
+        argumenti.push_back(r);
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/pripremi.sh", argumenti,
                                     {"PATH=" + put.string(), "CXX="});
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     if (c.imenovani.empty()) {
@@ -960,7 +973,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "a window manager of the placement tests (fluxbox)",
                         "a window manager of the placement tests (icewm)", "clang-tidy",
                         "clang-format", "cppcheck", "shellcheck"}},
-        SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}}),
+        SlucajPripreme{"TestoviSaSvime", "testovi", {}, {}},
+        SlucajPripreme{"ImageMagickPoNaredbiConvert", "zaslon imagemagick", {}, {}},
+        SlucajPripreme{"ImageMagickBezConverta", "zaslon imagemagick", {"convert"}, {"convert"}}),
     ime_slucaja<SlucajPripreme>);
 
 // A build folder left by a run as root, which the user cannot write (or
