@@ -1248,6 +1248,26 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
     EXPECT_EQ(i.status, 0) << i.izlaz;
 }
 
+// The package that apt cannot install in the new system fails the check,
+// before any program of it is run.
+TEST(ChrootPaket, NeuspjelaInstalacijaRusiProvjeru)
+{
+    const KopijaStabla stablo;
+    for (const char *alat :
+         {"mmdebstrap", "mount", "umount", "chroot", "git", "id", "dpkg-buildpackage"})
+        stablo.dodaj_lazni(alat);
+    pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='./vjetromjer_1.0.0_amd64.deb'\n");
+    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"},
+                                   {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    if (i.izlaz.find("no Debian archive found") != std::string::npos)
+        GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("the Debian package's check ended with status 1")) << i.izlaz;
+    EXPECT_THAT(harness::procitaj(stablo.pozivi()), Not(HasSubstr("/usr/bin/vjetromjer")))
+        << "no program of a package that did not install is run";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , ChrootStatus,
     testing::Values(

@@ -97,6 +97,8 @@ case "$ime" in
     fi
     ;;
   mmdebstrap)
+    # As the real one, it needs at least a suite and a target.
+    [ $# -ge 2 ] || { echo "E: mmdebstrap: no suite and target given" >&2; exit 1; }
     korijen="${*: -2:1}"
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
     # The sudo package, when included, brings its rules' folder.
