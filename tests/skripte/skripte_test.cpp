@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajTestova{"SvePetProlaze", {}, "", {}},
         SlucajTestova{"JednaPadaUTestu", {"normalna", "paket"}, "normalna:test", {"normalna"}},
         SlucajTestova{"DebianPaketPada", {"paket", "staticke"}, "paket:deb", {"paket"}},
+        SlucajTestova{"PaketnaPostavkaNeiskoristena", {"paket"}, "paket:postavka", {"paket"}},
         SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
                       {"asan", "tsan", "staticke"},
                       "asan:gradnja tsan:konfiguracija",
