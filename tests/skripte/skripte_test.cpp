@@ -444,10 +444,17 @@ TEST_P(SlikaSeNeMozeSpremiti, NaredbaPadaINavodiPutanju)
     const fs::path slika = stablo.korijen() / "build/snimke/vjetromjer.png";
     fs::create_directories(slika.parent_path());
     GetParam().pripremi(slika);
-    const Ishod i = stablo.pokreni("pokreni.sh", {}, bez_zaslona());
+    // Standard error alone: the message is an error's, not output.
+    std::vector<std::string> okolina = stablo.okolina_lazni();
+    const std::vector<std::string> bez = bez_zaslona();
+    okolina.insert(okolina.end(), bez.begin(), bez.end());
+    const Ishod i = pokreni_skriptu(
+        "-c", {"bash \"$0\" 2>&1 >/dev/null", (stablo.korijen() / "skripte/pokreni.sh").string()},
+        okolina);
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     EXPECT_GT(i.status, 0) << i.izlaz;
-    EXPECT_THAT(i.izlaz, HasSubstr(slika.string())) << "the message names the path";
+    EXPECT_THAT(i.izlaz, HasSubstr(slika.parent_path().string()))
+        << "the message names where the picture was to be, on stderr";
     EXPECT_THAT(i.izlaz, Not(HasSubstr("Screenshot of its window")));
     EXPECT_FALSE(fs::is_regular_file(slika)) << "no half-written picture is left";
 }
@@ -456,7 +463,12 @@ INSTANTIATE_TEST_SUITE_P(
     , SlikaSeNeMozeSpremiti,
     testing::Values(
         SlucajSpremanja{"MapaNaMjestuSlike", [](const fs::path &s) { fs::create_directory(s); }},
-        SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }}),
+        SlucajSpremanja{"PunDisk", [](const fs::path &s) { fs::create_symlink("/dev/full", s); }},
+        SlucajSpremanja{"DatotekaNaMjestuMape",
+                        [](const fs::path &s) {
+                            fs::remove(s.parent_path());
+                            pisi(s.parent_path(), "in the folder's way\n");
+                        }}),
     ime_slucaja<SlucajSpremanja>);
 
 // ------------------------------------------------ build folders the user cannot write
@@ -986,26 +998,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MapaGradnjeBezPisanja, NaredbeKazuKakoJeUkloniti)
 {
     const bool root = geteuid() == 0;
-    for (const char *zapreka : {"build", "build/CMakeCache.txt"}) {
-        SCOPED_TRACE(zapreka);
-        const KopijaStabla stablo;
-        fs::create_directories(stablo.korijen() / "build");
-        pisi(stablo.korijen() / "build/CMakeCache.txt", "# left by a run as root\n");
-        fs::permissions(stablo.korijen(), fs::perms(0777));
-        fs::permissions(stablo.korijen() / "build", fs::perms(root ? 0755 : 0555));
-        if (std::string(zapreka) != "build") {
-            fs::permissions(stablo.korijen() / "build", fs::perms(0777));
-            fs::permissions(stablo.korijen() / zapreka, fs::perms(0444));
-        }
-        svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
-            EXPECT_THAT(red, testing::StartsWith(std::string(zapreka) + " is not writable for "));
-            // As root the folder is root's, as a run as root leaves it;
-            // otherwise it is the user's own, made read-only.
-            EXPECT_THAT(red, HasSubstr(root ? "remove it with 'sudo rm -rf build'"
-                                            : "remove it with 'rm -rf build'"));
-        });
-        fs::permissions(stablo.korijen() / "build", fs::perms(0700));
+    // Whose the folder is, and the advice: root's (left by a run as root),
+    // the user's own made read-only, another user's (daemon, uid 1). Only
+    // root can give the folder away, so otherwise the user's own alone.
+    struct Vlasnik {
+        int uid;
+        std::string savjet;
+    };
+    std::vector<Vlasnik> vlasnici{{-1, "remove it with 'rm -rf build' and run the script again."}};
+    if (root) {
+        vlasnici = {{0, "remove it with 'sudo rm -rf build' and run the script again as yourself."},
+                    {nitko, "remove it with 'rm -rf build' and run the script again."},
+                    {1, "(it belongs to daemon): have daemon remove it, or clone the project"}};
     }
+    for (const Vlasnik &v : vlasnici)
+        for (const char *zapreka : {"build", "build/CMakeCache.txt"}) {
+            SCOPED_TRACE(std::string(zapreka) + " of uid " + std::to_string(v.uid));
+            const KopijaStabla stablo;
+            fs::create_directories(stablo.korijen() / "build");
+            pisi(stablo.korijen() / "build/CMakeCache.txt", "# left by another run\n");
+            fs::permissions(stablo.korijen(), fs::perms(0777));
+            const fs::path put = stablo.korijen() / zapreka;
+            if (std::string(zapreka) != "build") {
+                fs::permissions(stablo.korijen() / "build", fs::perms(0777));
+                fs::permissions(put, fs::perms(0444));
+            } else {
+                fs::permissions(put, fs::perms(0555));
+            }
+            if (v.uid >= 0) {
+                ASSERT_EQ(chown(put.c_str(), static_cast<uid_t>(v.uid), static_cast<gid_t>(-1)), 0);
+            }
+            svaka_naredba_jednim_redom(stablo, [&](const std::string &red) {
+                EXPECT_THAT(red,
+                            testing::StartsWith(std::string(zapreka) + " is not writable for "));
+                EXPECT_THAT(red, HasSubstr(v.savjet));
+            });
+            fs::permissions(stablo.korijen() / "build", fs::perms(0700));
+        }
 }
 
 // ------------------------------------------------ paket.sh
