@@ -468,6 +468,20 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
             std::vector<std::string> nadjeno(m.begin() + 1, m.end());
             EXPECT_EQ(nadjeno, brojke) << uzorak;
         }
+        // Each message, in Croatian, comes with its English words, quoted.
+        for (const char *poruka : cinjenice::poruke) {
+            const std::string izvor_poruke = izvor_stranice.substr(
+                std::min(izvor_stranice.size(), izvor_stranice.find(std::string(".B ") + poruka)));
+            EXPECT_TRUE(std::regex_search(izvor_poruke,
+                                          std::regex("^\\.B [^\n]*\n\\\\\\(lq[^\n]+\\\\\\(rq\n")))
+                << poruka << ": its English words";
+        }
+        // The anemometer's page names the keys that the README names as
+        // quitting it by surprise.
+        if (std::string(s.program) == "vjetromjer") {
+            for (const char *kljuc : {"quotedbl", "questiondown"})
+                EXPECT_THAT(tekst, testing::HasSubstr(kljuc));
+        }
     }
 }
 
