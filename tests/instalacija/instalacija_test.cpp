@@ -155,6 +155,23 @@ TEST_F(Instalacija, TocnoOcekivaneDatoteke)
               std::string::npos);
     EXPECT_EQ(procitaj(usr() / "share/doc/vjetromjer/README.md"), procitaj(README_ZA_KORISNIKE))
         << "the README installed is the users' one, not the developers'";
+    // The Debian package's copyright file holds the licence in place of
+    // LICENSE: its Expat text is LICENSE's, word for word.
+    const auto rijeci = [](const std::string &tekst) {
+        std::istringstream u(tekst);
+        std::string sve, r;
+        while (u >> r)
+            if (r != ".")
+                sve += r + " ";
+        return sve;
+    };
+    const std::string licenca = procitaj(usr() / "share/doc/vjetromjer/LICENSE");
+    const std::string copyright = procitaj(DEBIAN_COPYRIGHT);
+    const std::size_t expat = copyright.rfind("License: Expat\n");
+    ASSERT_NE(expat, std::string::npos);
+    ASSERT_NE(licenca.find("Permission is hereby granted"), std::string::npos);
+    EXPECT_EQ(rijeci(copyright.substr(expat + 15)),
+              rijeci(licenca.substr(licenca.find("Permission is hereby granted"))));
 }
 
 TEST_F(Instalacija, UnosiIkoneIPrirucnici)
