@@ -7,7 +7,8 @@
 #             package: built, lintian, AppStream, its files, reproducible;
 #   asan      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
 #             leaks included;
-#   tsan      every test under ThreadSanitizer;
+#   tsan      under ThreadSanitizer, every test whose code runs on more than
+#             one thread (the single-threaded meshes' and cube's are left out);
 #   staticke  clang-tidy and cppcheck over the project's sources,
 #             clang-format over every C++ file, and ShellCheck over every
 #             shell script.
