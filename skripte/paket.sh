@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of both programs from the tree as it stands
-# (committed or not) and leaves it, with its debug symbols' package and its
-# .buildinfo and .changes files, in build/paket/. Run it as yourself: like
+# (committed or not) and leaves it, with its debug symbols' package, its
+# .buildinfo and .changes files and the build's log, in build/paket/. Run it as yourself: like
 # the run command, it asks sudo only for installing the Debian packages that
 # the build needs, and only when one is missing.
 #
@@ -9,7 +9,8 @@
 #   sudo apt install ./build/paket/vjetromjer_VERSION_ARCH.deb
 #
 # The package is built with debhelper from debian/, as a packager builds
-# it: without the tests, which need a display server.
+# it: the tests that need no display (the meshes') run during the build,
+# the others, which need an X server, do not.
 set -euo pipefail
 # A CDPATH from the environment would send a relative cd (this one, and
 # the script's later ones) into a folder of the same name elsewhere.
@@ -40,7 +41,7 @@ if ! (cd "$izvor" && dpkg-buildpackage --build=binary --no-sign --jobs-try=auto)
   echo "$0: the package could not be built; the whole log is $PWD/$zapis." >&2
   exit 1
 fi
-mv "$izlaz"/izvor/*.deb "$izlaz"/izvor/*.buildinfo "$izlaz"/izvor/*.changes "$izlaz"/
+mv "$izlaz"/izvor/*.deb "$izlaz"/izvor/*.buildinfo "$izlaz"/izvor/*.changes "$zapis" "$izlaz"/
 rm -rf "$izlaz/izvor"
 echo "Debian package built:"
 for f in "$izlaz"/*; do echo "  $PWD/$f"; done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks that the Debian package is reproducible: builds it twice with
 # skripte/paket.sh, from two copies of the sources in different folders,
-# seconds apart, with a different umask, locale and time zone, and compares
-# the packages byte for byte. On a difference it names the files inside
+# seconds apart, with a different umask, locale and time zone, the second
+# without the build-time tests (nocheck, as option and as build profile,
+# which must not change the package), and compares the packages byte for
+# byte. On a difference it names the files inside
 # that differ. Status 0 when every package is identical. With a folder
 # named, the first build's packages and their .buildinfo and .changes files
 # are left there, for the package's other checks.
@@ -21,13 +23,14 @@ mkdir -p "$mapa/prva" "$mapa/druga/dublje/vjetromjer-kopija"
 kopiraj_izvore "$mapa/prva"
 kopiraj_izvore "$mapa/druga/dublje/vjetromjer-kopija"
 
-gradi() {  # folder, umask, locale, time zone
-  (cd "$1" && umask "$2" && LC_ALL="$3" LANG="$3" TZ="$4" bash skripte/paket.sh >"$1/paket.log" 2>&1) ||
+gradi() {  # folder, umask, locale, time zone, DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES
+  (cd "$1" && umask "$2" && LC_ALL="$3" LANG="$3" TZ="$4" DEB_BUILD_OPTIONS="$5" \
+    DEB_BUILD_PROFILES="$5" bash skripte/paket.sh >"$1/paket.log" 2>&1) ||
     { cat "$1/paket.log" >&2; echo "$0: the package build in $1 failed" >&2; exit 1; }
 }
-gradi "$mapa/prva" 0022 C.UTF-8 UTC
+gradi "$mapa/prva" 0022 C.UTF-8 UTC ""
 gradi "$mapa/druga/dublje/vjetromjer-kopija" 0002 "$(locale -a 2>/dev/null | grep -m1 -i '^de_DE.utf' || echo POSIX)" \
-  Pacific/Kiritimati
+  Pacific/Kiritimati nocheck
 
 razlike=0
 for deb in "$mapa"/prva/build/paket/*.deb; do

@@ -27,7 +27,7 @@ program=(
   libgl1-mesa-dri libglx-mesa0
 )
 zaslon=("${program[@]}" xvfb libxtst-dev)
-paket=("${program[@]}" build-essential dpkg-dev debhelper)
+paket=("${program[@]}" build-essential dpkg-dev debhelper libgtest-dev libgmock-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream

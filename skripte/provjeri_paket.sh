@@ -12,6 +12,8 @@
 #     holds the licence in place of LICENSE), with the manual pages
 #     compressed;
 #   - each check of lintian's and AppStream's refuses a copy with one warning;
+#   - the first build ran the tests that need no display, all passing, and
+#     GoogleTest's Build-Depends are left out by the nocheck build profile;
 #   - the programs are hardened (BIND_NOW, RELRO), the changelog is not
 #     UNRELEASED, and every library the programs link has its development
 #     package among the Build-Depends.
@@ -37,6 +39,23 @@ trap 'rm -rf "$mapa"' EXIT
 
 bash skripte/ponovljivost.sh "$mapa/paket"
 deb="$(ls "$mapa"/paket/vjetromjer_*.deb)"
+
+# The first build ran the tests that need no display (dh_auto_test), and
+# every one passed.
+grep -qE '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$mapa/paket/gradnja.log" ||
+  { echo "Debian package: the build ran no test, or a test failed (dh_auto_test in $(basename "$deb")'s build)"; exit 1; }
+# The test-only Build-Depends are marked so: on this system with GoogleTest
+# taken out of dpkg's database, a build with the tests is refused and one
+# with the nocheck profile is not.
+mkdir "$mapa/dpkg"
+cp -r /var/lib/dpkg/arch "$mapa/dpkg/" 2>/dev/null || true
+awk 'BEGIN { RS = ""; ORS = "\n\n" } !/^Package: (libgtest-dev|libgmock-dev|googletest)\n/' \
+  /var/lib/dpkg/status >"$mapa/dpkg/status"
+if dpkg-checkbuilddeps --admindir="$mapa/dpkg" >/dev/null 2>&1 ||
+  ! dpkg-checkbuilddeps --admindir="$mapa/dpkg" -P nocheck; then
+  echo "Debian package: GoogleTest must be among the Build-Depends, and marked <!nocheck>"
+  exit 1
+fi
 
 # Every tag is shown, informational and pedantic ones too; only errors and
 # warnings fail. (Run as root, lintian adds a warning about that to its
@@ -131,7 +150,7 @@ ovisnosti_gradnje+=$'\n'"$(dpkg-query -W -f='${Depends}\n' "${izravne[@]}" 2>/de
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 # The programs, and the icon tool that the build runs (it reads the PNG
 # icons), from the packager's build.
-for p in "$mapa"/sadrzaj/usr/bin/* build-paket/ikona_u_kod; do
+for p in "$mapa"/sadrzaj/usr/bin/* build-paket/alati/ikona_u_kod; do
   for so in $(readelf -d "$p" | sed -nE 's/.*\(NEEDED\).*\[(lib[^.]+)\.so.*\]/\1/p'); do
     datoteka="/usr/lib/$multiarch/$so.so"
     [ -e "$datoteka" ] || continue  # the compiler's own (libstdc++, libgcc_s)

@@ -95,13 +95,16 @@ void postavi_ime_servera(const std::string &ime);
 }  // namespace harness
 
 namespace harness {
-// Matches the report of a failed fatal check: the source file, then the
-// function's signature and the condition in the C library's format.
+// Matches the report of a failed fatal check: the source file, relative to
+// the project (as "./primitivi/..." in a Debian package build, whose own
+// prefix map comes first), then the function's signature and the condition
+// in the C library's format.
 inline testing::Matcher<const std::string &>
 fatalna_poruka(const std::string &datoteka, const std::string &potpis, const std::string &uvjet)
 {
     return testing::AllOf(
-        testing::HasSubstr(" " + datoteka + ":"),
+        testing::AnyOf(testing::HasSubstr(" " + datoteka + ":"),
+                       testing::HasSubstr(" ./" + datoteka + ":")),
         testing::HasSubstr(": " + potpis + ": Assertion `" + uvjet + "' failed."));
 }
 }  // namespace harness

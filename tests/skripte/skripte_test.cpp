@@ -794,6 +794,7 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
         {"X11::Xdamage", 2, "libxdamage-dev"},
         {"GTest", 2, "libgtest-dev"},
         {"GTest::gtest", 2, "libgtest-dev"},
+        {"GTest::gtest_main", 2, "libgtest-dev"},
         {"GTest::gmock", 2, "libgmock-dev"},
     };
     std::set<std::string> u_gradnji;
