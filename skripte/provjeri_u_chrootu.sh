@@ -50,7 +50,10 @@
 # there: their first pictures are taken with this build's screenshot tool
 # and checked as the tests check the run command's pictures (skripte_test,
 # PaketUChrootu), and 'q' must end each with status 0. Then the package
-# is purged, after which none of its files may be left.
+# is purged, after which none of its files may be left. Then Debian's own
+# tools judge it in the same system: autopkgtest runs its tests
+# (debian/tests) against it installed, and piuparts installs, removes and
+# purges it in a system of its own and compares the files.
 #
 # For sid, the release file of the archive that this machine reaches may be
 # past its validity date (archive snapshots are); apt is told to accept
@@ -300,6 +303,32 @@ provjeri_paket() {
   [ "$ostalo" -eq 0 ] || return 1
   echo "== $izdanje: purged; none of its $(wc -l <"$korijen/tmp/paket/datoteke") paths is left" \
     "but shared folders ($((SECONDS - pocetak)) s)"
+  debianovi_alati "$deb"
+}
+# Debian's own checks, by Debian's own tools from the archive. autopkgtest
+# runs the package's tests (debian/tests) against the package installed in
+# this system; what the check above added for itself is purged first, so
+# that the tests' own Depends must bring what they use. piuparts installs,
+# removes and purges the package in a fresh system of its own, made from
+# the same archive, and compares that system's files before and after.
+debianovi_alati() {  # the package's file, in /tmp/paket
+  local pocetak=$SECONDS
+  u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get purge -y -q --autoremove \
+    xvfb libxtst6 libpng16-16 appstream >/dev/null" || return 1
+  u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    autopkgtest piuparts debootstrap >/dev/null" || return 1
+  mkdir "$korijen/tmp/izvor"
+  kopiraj_izvore "$korijen/tmp/izvor"
+  echo "== $izdanje: autopkgtest $(u_sustavu "dpkg-query -W -f='\${Version}' autopkgtest")"
+  u_sustavu "autopkgtest --output-dir=/tmp/autopkgtest /tmp/izvor /tmp/paket/$1 -- null" ||
+    { echo "== $izdanje: autopkgtest failed"; return 1; }
+  echo "== $izdanje: piuparts $(u_sustavu "dpkg-query -W -f='\${Version}' piuparts")"
+  local valjanost=()
+  [ "$izdanje" != sid ] || valjanost=(--no-check-valid-until)
+  u_sustavu "piuparts --distribution=$izdanje --mirror='$arhiva main' ${valjanost[*]} \
+    /tmp/paket/$1 >/tmp/piuparts.log 2>&1 || { tail -n 60 /tmp/piuparts.log; exit 1; }
+    tail -n 1 /tmp/piuparts.log" || { echo "== $izdanje: piuparts failed"; return 1; }
+  echo "== $izdanje: autopkgtest and piuparts passed ($((SECONDS - pocetak)) s)"
 }
 if [ "$paket" -eq 1 ]; then
   status=0

@@ -106,8 +106,12 @@ staticke() (
   cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
   find osnova prozor primitivi vjetromjer prikaz_kvadra alati snimka tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
-  # Every shell script, with the files that the scripts source.
-  find skripte tests .ci -type f \( -name '*.sh' -o -path .ci/run \) -print0 |
+  # Every shell script, with the files that the scripts source, and the
+  # Debian package's own tests.
+  mape=(skripte tests .ci)
+  [ ! -d debian/tests ] || mape+=(debian/tests)
+  find "${mape[@]}" -type f \( -name '*.sh' -o -path .ci/run \
+    -o \( -path 'debian/tests/*' ! -name control ! -name '*.py' \) \) -print0 |
     xargs -0 shellcheck -x
   echo "static checks: no findings"
 )
