@@ -7,6 +7,7 @@
 #       [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki]
 #       bookworm|trixie|sid [folder]
 #   sudo bash skripte/provjeri_u_chrootu.sh --paket bookworm|trixie|sid [folder]
+#   sudo bash skripte/provjeri_u_chrootu.sh --krizno arm64|i386 bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is
@@ -55,6 +56,17 @@
 # (debian/tests) against it installed, and piuparts installs, removes and
 # purges it in a system of its own and compares the files.
 #
+# --krizno ARCH cross-builds the package for arm64 or i386 as Debian's
+# cross-build checks do: a fresh system with this machine's architecture
+# and ARCH (multiarch), the cross toolchain (crossbuild-essential-ARCH) and
+# the Build-Depends of ARCH ('apt-get build-dep -a ARCH -P cross,nocheck'),
+# then 'dpkg-buildpackage --host-arch ARCH -Pcross,nocheck'. The package
+# must be of ARCH, and its programs ARCH's ELF files. Then a second fresh
+# system with both architectures installs that package (with the GL driver
+# it recommends, of ARCH) and runs both programs under qemu-user
+# (qemu-aarch64 or qemu-i386) on a virtual X server, where their first
+# pictures are checked as --paket checks them and 'q' must end each with 0.
+#
 # For sid, the release file of the archive that this machine reaches may be
 # past its validity date (archive snapshots are); apt is told to accept
 # that, for sid only (Acquire::Check-Valid-Until "false", which mmdebstrap
@@ -73,6 +85,7 @@ bez_sudoa=0
 sudo_za_apt=0
 los_izvor=0
 paket=0
+krizno=""
 jezik=C.UTF-8
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -84,11 +97,12 @@ while [ $# -gt 0 ]; do
     --los-izvor) los_izvor=1; shift ;;
     --njemacki) jezik=de_DE.UTF-8; shift ;;
     --paket) paket=1; shift ;;
+    --krizno) krizno="${2:-}"; shift 2 || shift ;;
     *) break ;;
   esac
 done
 izdanje="${1:-}"
-uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki] bookworm|trixie|sid [folder] | --paket bookworm|trixie|sid [folder]"
+uporaba="usage: $0 [--bez-apta [--bez-paketa PKG]] [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki] bookworm|trixie|sid [folder] | --paket bookworm|trixie|sid [folder] | --krizno arm64|i386 bookworm|trixie|sid [folder]"
 case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
@@ -98,6 +112,15 @@ if { [ -n "$bez_paketa" ] && [ "$bez_apta" -eq 0 ]; } || [ $((bez_sudoa + sudo_z
   { [ "$paket" -eq 1 ] && [ "$jezik" != C.UTF-8 ]; }; then
   echo "$uporaba" >&2; exit 2
 fi
+case "$krizno" in
+  "") ;;
+  arm64 | i386)
+    if [ $((paket + bez_apta + zakljucano + bez_sudoa + sudo_za_apt + los_izvor)) -gt 0 ] ||
+      [ "$jezik" != C.UTF-8 ]; then
+      echo "$uporaba" >&2; exit 2
+    fi ;;
+  *) echo "$uporaba" >&2; exit 2 ;;
+esac
 # The name goes into a command in the new system: only a Debian package
 # name is taken.
 if [ -n "$bez_paketa" ] && ! [[ "$bez_paketa" =~ ^[a-z0-9][a-z0-9+.-]+$ ]]; then
@@ -122,13 +145,13 @@ apt_opcije=()
 # of this run as root (root's build folders, the package) is left in the
 # user's clone, where the user could not write or remove it.
 radna=""
-if [ "$paket" -eq 1 ]; then
+if [ "$paket" -eq 1 ] || [ -n "$krizno" ]; then
   source skripte/zajednicko.sh
   radna="$(mktemp -d /tmp/vjetromjer-paket.XXXXXX)"
   trap 'rm -rf "$radna"' EXIT
   kopiraj_izvore "$radna"
   echo "== the Debian package, the screenshot tool and the picture checks, built in $radna"
-  bash "$radna/skripte/paket.sh" | sed -n '/\.deb$/p'
+  [ -n "$krizno" ] || bash "$radna/skripte/paket.sh" | sed -n '/\.deb$/p'
   cmake -S "$radna" -B "$radna/build" -DBUILD_TESTING=ON >/dev/null
   cmake --build "$radna/build" -j"$(nproc)" --target snimka skripte_test >/dev/null
 fi
@@ -154,27 +177,114 @@ pospremi() {
 }
 trap pospremi EXIT
 
+# The new system in $korijen, with /proc, /sys and /dev of this machine and
+# its name service.
+napravi_sustav() {  # packages to include, architectures (this machine's first)
+  local pocetak=$SECONDS m
+  echo "== $izdanje ($2) from $arhiva into $korijen"
+  mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$2" --include="$1" \
+    "$izdanje" "$korijen" "deb $arhiva $izdanje main"
+  echo "system made in $((SECONDS - pocetak)) s"
+  for m in proc sys dev; do
+    mkdir -p "$korijen/$m"
+    mount --rbind "/$m" "$korijen/$m"
+    mount --make-rslave "$korijen/$m"
+    montirano+=("$korijen/$m")
+  done
+  [ ! -e /etc/resolv.conf ] || cp /etc/resolv.conf "$korijen/etc/resolv.conf"
+}
+u_sustavu() {  # a command in the new system, as root, with a plain environment
+  chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG="$jezik" bash -c "cd $dom/vjetromjer 2>/dev/null || cd /; $1"
+}
+# Both installed programs on a virtual X server in the new system, each
+# started through a launcher (empty, or an emulator), drawn for some
+# seconds, pictured with this build's screenshot tool, which then presses
+# 'q'; each must end with status 0, and the pictures must show the programs
+# (skripte_test, PaketUChrootu).
+pokreni_programe() {  # launcher, seconds to draw
+  local slike
+  # shellcheck disable=SC2016  # expanded in the new system
+  u_sustavu "pokretac='$1' sekunde=$2"'; cd /tmp/paket && set -u
+    Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
+    for _ in $(seq 200); do [ -S /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
+    ukupno=0
+    for p in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
+      DISPLAY=:7 $pokretac "/usr/bin/${p%%:*}" & pid=$!
+      DISPLAY=:7 ./snimka "${p#*:}" "${p%%:*}.png" "$sekunde" || ukupno=1
+      status=0; wait "$pid" || status=$?
+      echo "${pokretac:+$pokretac }/usr/bin/${p%%:*} ended with status $status after q"
+      [ "$status" -eq 0 ] || ukupno=1
+    done
+    kill "$x"; exit "$ukupno"' || return 1
+  slike="$(mktemp -d)"
+  cp "$korijen"/tmp/paket/*.png "$slike/"
+  VJ_SLIKE_PAKETA="$slike" "$radna/build/tests/skripte/skripte_test" --gtest_filter='PaketUChrootu.*' \
+    --gtest_brief=1 || { rm -rf "$slike"; return 1; }
+  rm -rf "$slike"
+}
+domaca="$(dpkg --print-architecture)"
+dom=/root
+
+if [ -n "$krizno" ]; then
+  ukupno=0
+  pocetak=$SECONDS
+  napravi_sustav "ca-certificates,crossbuild-essential-$krizno,dpkg-dev,debhelper" "$domaca,$krizno"
+  mkdir -p "$korijen/tmp/izvor/vjetromjer"
+  kopiraj_izvore "$korijen/tmp/izvor/vjetromjer"
+  echo "== $izdanje: the Build-Depends of $krizno, and dpkg-buildpackage --host-arch $krizno -Pcross,nocheck"
+  u_sustavu "cd /tmp/izvor/vjetromjer && apt-get update -q >/dev/null &&
+    DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -q -a $krizno -P cross,nocheck ./ \
+      >../build-dep.log 2>&1 || { tail -n 30 ../build-dep.log; exit 1; }
+    DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --host-arch $krizno -Pcross,nocheck \
+      --build=binary --no-sign >../gradnja.log 2>&1 || { tail -n 40 ../gradnja.log; exit 1; }" ||
+    { echo "== $izdanje: the cross build for $krizno failed"; exit 1; }
+  deb="$(cd "$korijen/tmp/izvor" && ls "vjetromjer_"*"_$krizno.deb")"
+  arhitektura="$(u_sustavu "dpkg-deb -f /tmp/izvor/$deb Architecture")"
+  echo "== $izdanje: $deb, Architecture: $arhitektura"
+  [ "$arhitektura" = "$krizno" ] || ukupno=1
+  case "$krizno" in arm64) stroj=AArch64 ;; i386) stroj="Intel 80386" ;; esac
+  for p in vjetromjer prikaz_kvadra; do
+    # shellcheck disable=SC2016  # expanded in the new system
+    elf="$(u_sustavu 'mkdir -p /tmp/sadrzaj && dpkg-deb -x /tmp/izvor/'"$deb"' /tmp/sadrzaj &&
+      readelf -h /tmp/sadrzaj/usr/bin/'"$p"' | sed -nE "s/^ *Machine: *//p"')"
+    echo "== $izdanje: /usr/bin/$p is an ELF file for $elf"
+    [ "$elf" = "$stroj" ] || ukupno=1
+  done
+  [ "$ukupno" -eq 0 ] || { echo "== $izdanje: the package is not of $krizno"; exit 1; }
+  cp "$korijen/tmp/izvor/$deb" "$radna/"
+  echo "== $izdanje: cross-built in $((SECONDS - pocetak)) s"
+
+  # The building system goes; a fresh one runs the package.
+  for ((i = ${#montirano[@]} - 1; i >= 0; i--)); do umount -R -l "${montirano[i]}"; done
+  montirano=()
+  rm -rf --one-file-system "$korijen"
+  mkdir "$korijen"
+  pocetak=$SECONDS
+  napravi_sustav "ca-certificates,qemu-user,xvfb,libxtst6,libpng16-16" "$domaca,$krizno"
+  mkdir -p "$korijen/tmp/paket"
+  cp "$radna/$deb" "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
+  echo "== $izdanje: apt-get install ./$deb (with what it recommends, of $krizno)"
+  u_sustavu "apt-get update -q >/dev/null && cd /tmp/paket &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$deb >apt.log 2>&1 ||
+      { cat apt.log; exit 1; }
+    grep -E 'newly installed' apt.log" || exit 1
+  case "$krizno" in arm64) emulator=qemu-aarch64 ;; i386) emulator=qemu-i386 ;; esac
+  echo "== $izdanje: both programs under $emulator"
+  status=0
+  pokreni_programe "$emulator -L /" 10 || status=$?
+  echo "== $izdanje: the $krizno package's check ended with status $status ($((SECONDS - pocetak)) s)"
+  exit "$status"
+fi
+
 dodatni=ca-certificates,git,passwd
 [ "$sudo_za_apt" -eq 0 ] || dodatni+=,sudo
 [ "$jezik" = C.UTF-8 ] || dodatni+=,locales
-echo "== $izdanje from $arhiva into $korijen"
-pocetak=$SECONDS
-mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include="$dodatni" "$izdanje" \
-  "$korijen" "deb $arhiva $izdanje main"
-echo "system made in $((SECONDS - pocetak)) s"
-
-for m in proc sys dev; do
-  mkdir -p "$korijen/$m"
-  mount --rbind "/$m" "$korijen/$m"
-  mount --make-rslave "$korijen/$m"
-  montirano+=("$korijen/$m")
-done
-[ ! -e /etc/resolv.conf ] || cp /etc/resolv.conf "$korijen/etc/resolv.conf"
+napravi_sustav "$dodatni" "$domaca"
 
 # A user's checkout of what is committed on main: root's, or with
 # --bez-sudoa or --sudo-za-apt a user's of their own.
 korisnik=root
-dom=/root
 if [ $((bez_sudoa + sudo_za_apt)) -eq 1 ]; then
   korisnik=korisnik
   dom=/home/korisnik
@@ -193,10 +303,6 @@ fi
 git clone --quiet --branch main "file://$PWD" "$korijen$dom/vjetromjer"
 chroot "$korijen" chown -R "$korisnik:" "$dom/vjetromjer"
 
-u_sustavu() {  # a command in the new system, as root, with a plain environment
-  chroot "$korijen" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG="$jezik" bash -c "cd $dom/vjetromjer && $1"
-}
 kao_korisnik() {  # the README's command, as the checkout's owner
   chroot --userspec="$korisnik:$korisnik" "$korijen" /usr/bin/env -i HOME="$dom" \
     USER="$korisnik" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG="$jezik" \
@@ -249,7 +355,7 @@ pokreni() {  # the command, exactly as the README gives it
 }
 # The package: installed from its file, run, purged.
 provjeri_paket() {
-  local pocetak=$SECONDS deb slike
+  local pocetak=$SECONDS deb
   deb="$(cd "$radna/build/paket" && ls vjetromjer_*.deb)"
   mkdir -p "$korijen/tmp/paket"
   cp "$radna/build/paket/$deb" "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
@@ -273,24 +379,7 @@ provjeri_paket() {
       echo
       appstreamcli get "hr.vjetromjer.${k%%:*}" | grep -qx "Name: ${k#*:}" || exit 1
     done' || { echo "AppStream does not list the installed programs"; return 1; }
-  # shellcheck disable=SC2016  # expanded in the new system
-  u_sustavu 'cd /tmp/paket && set -u
-    Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
-    for _ in $(seq 200); do [ -S /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
-    ukupno=0
-    for p in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
-      DISPLAY=:7 "/usr/bin/${p%%:*}" & pid=$!
-      DISPLAY=:7 ./snimka "${p#*:}" "${p%%:*}.png" 2 || ukupno=1
-      status=0; wait "$pid" || status=$?
-      echo "/usr/bin/${p%%:*} ended with status $status after q"
-      [ "$status" -eq 0 ] || ukupno=1
-    done
-    kill "$x"; exit "$ukupno"' || return 1
-  slike="$(mktemp -d)"
-  cp "$korijen"/tmp/paket/*.png "$slike/"
-  VJ_SLIKE_PAKETA="$slike" "$radna/build/tests/skripte/skripte_test" --gtest_filter='PaketUChrootu.*' \
-    --gtest_brief=1 || { rm -rf "$slike"; return 1; }
-  rm -rf "$slike"
+  pokreni_programe "" 2 || return 1
   u_sustavu "DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vjetromjer >/dev/null" || return 1
   local ostalo=0 f
   while read -r f; do

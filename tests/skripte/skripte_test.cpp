@@ -1182,7 +1182,12 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"--bez-paketa", "xvfb", "bookworm"},
                     std::vector<std::string>{"--bez-sudoa", "--sudo-za-apt", "bookworm"},
                     std::vector<std::string>{"--bez-apta", "--bez-paketa", "xvfb;rm -rf /",
-                                             "bookworm"}));
+                                             "bookworm"},
+                    // A cross build for an architecture that it does not
+                    // know, or together with another mode.
+                    std::vector<std::string>{"--krizno", "armhf;rm -rf /", "bookworm"},
+                    std::vector<std::string>{"--krizno", "arm64", "--paket", "bookworm"},
+                    std::vector<std::string>{"--krizno", "i386", "--bez-apta", "bookworm"}));
 
 // The check's own verdict, run against stand-ins for mmdebstrap, mount,
 // chroot and git (and for id, which says root): nothing is made or mounted
