@@ -19,30 +19,67 @@ constexpr float pi_f = 3.1415927f;
 bool ima_donju_kapu(const kugla_t *k) { return k->udio >= 1.0f; }
 bool ima_gornju_kapu(const kugla_t *k) { return k->udio > 0.0f; }
 
+// The walks' angles are each the previous one minus the step in double, so
+// how many a walk visits depends on the accumulated rounding. Each walk is
+// counted once; the walks that fill the arrays then take exactly that many
+// steps. (Walking to the limit each time could count one way and fill
+// another where the compiler keeps a double in a wider register in one of
+// the walks, as the x87 unit of i386 does: the fill would then write past
+// the arrays.)
+
 // Longitudes: from 2 pi + step - offset down by the step while positive.
-template <class Posjeti>
-int setnja_phi(const kugla_t *k, Posjeti posjeti)
+double prva_phi(const kugla_t *k)
+{
+    return dva_pi + static_cast<double>(k->korak_phi) - static_cast<double>(k->pomak);
+}
+
+int broj_phi(const kugla_t *k)
 {
     int broj = 0;
-    for (double phi = dva_pi + static_cast<double>(k->korak_phi) - static_cast<double>(k->pomak);
-         phi > 0; phi -= static_cast<double>(k->korak_phi), ++broj)
-        posjeti(phi);
+    for (double phi = prva_phi(k); phi > 0; phi -= static_cast<double>(k->korak_phi))
+        ++broj;
     return broj;
 }
 
-// Rows: from pi x fraction down by the step while not negative.
 template <class Posjeti>
-void setnja_theta(const kugla_t *k, Posjeti posjeti)
+void setnja_phi(const kugla_t *k, int broj, Posjeti posjeti)
 {
+    double phi = prva_phi(k);
+    for (int i = 0; i < broj; ++i, phi -= static_cast<double>(k->korak_phi))
+        posjeti(phi);
+}
+
+// Rows: from pi x fraction down by the step while not negative. Only the
+// last row can lie exactly on the pole (theta 0); the count says whether it
+// does.
+struct Redovi {
+    int broj;
+    bool zadnji_polni;
+};
+
+Redovi redovi_theta(const kugla_t *k)
+{
+    Redovi r{0, false};
     for (double theta = pi * static_cast<double>(k->udio); theta >= 0;
-         theta -= static_cast<double>(k->korak_theta))
-        posjeti(theta);
+         theta -= static_cast<double>(k->korak_theta)) {
+        ++r.broj;
+        r.zadnji_polni = theta == 0;
+    }
+    return r;
+}
+
+template <class Posjeti>
+void setnja_theta(const kugla_t *k, Redovi redovi, Posjeti posjeti)
+{
+    double theta = pi * static_cast<double>(k->udio);
+    for (int i = 0; i < redovi.broj; ++i, theta -= static_cast<double>(k->korak_theta))
+        posjeti(theta, redovi.zadnji_polni && i == redovi.broj - 1);
 }
 
 // A cap's fan: its centre, then the ring one polar step from its pole.
 // `predznak_z` is +1 for the ring near the -z pole as computed, -1 to
 // mirror it to the +z pole.
-void ispuni_kapu(const kugla_t *k, float *vrhovi, float *normale, float centar_z,
+void ispuni_kapu(const kugla_t *k, int m, float *vrhovi, float *normale, float centar_z,
                  float centar_normala_z, float predznak_z)
 {
     Pisac vrh{vrhovi}, normala{normale};
@@ -53,7 +90,7 @@ void ispuni_kapu(const kugla_t *k, float *vrhovi, float *normale, float centar_z
     const double rs = r * std::sin(alfa);
     const double rc = r * std::cos(alfa);
     const float z = predznak_z * static_cast<float>(rc);
-    setnja_phi(k, [&](double phi) {
+    setnja_phi(k, m, [&](double phi) {
         const float x = static_cast<float>(rs * std::cos(phi));
         const float y = static_cast<float>(rs * std::sin(phi));
         vrh(x, y, z);
@@ -79,7 +116,7 @@ struct kugla_t *kugla_inicijaliziraj(float radijus, float podjele_theta, float p
     k->udio = udio;
     k->pomak = static_cast<float>(pi * static_cast<double>(pomak_stupnjevi) / 180.0);
 
-    const int m = setnja_phi(k, [](double) {});
+    const int m = broj_phi(k);
 
     if (ima_donju_kapu(k)) {
         k->vrhovi_hv_len = 3 * (m + 1);
@@ -89,15 +126,15 @@ struct kugla_t *kugla_inicijaliziraj(float radijus, float podjele_theta, float p
         PROVJERI_POKAZIVAC(k->vrhovi_hv, potpis);
         k->normale_hv = alociraj_niz<float>(k->normale_hv_len);
         PROVJERI_POKAZIVAC(k->normale_hv, potpis);
-        ispuni_kapu(k, k->vrhovi_hv, k->normale_hv, -radijus, 1.0f, 1.0f);
+        ispuni_kapu(k, m, k->vrhovi_hv, k->normale_hv, -radijus, 1.0f, 1.0f);
         k->indeksi_hv = alociraj_niz<unsigned int>(k->indeksi_hv_len);
         PROVJERI_POKAZIVAC(k->indeksi_hv, potpis);
         ispuni_identitet(k->indeksi_hv, k->indeksi_hv_len);
     }
 
     // Body: a pole row (theta exactly 0) holds M vertices, any other row 2M.
-    int h = 0;
-    setnja_theta(k, [&](double theta) { h += theta == 0 ? m : 2 * m; });
+    const Redovi redovi = redovi_theta(k);
+    const int h = (2 * redovi.broj - (redovi.zadnji_polni ? 1 : 0)) * m;
     k->vrhovi_sfera_len = 3 * h;
     k->normale_sfera_len = 3 * h;
     k->indeksi_sfera_len = h;
@@ -108,12 +145,11 @@ struct kugla_t *kugla_inicijaliziraj(float radijus, float podjele_theta, float p
     {
         Pisac vrh{k->vrhovi_sfera}, normala{k->normale_sfera};
         int p = 0;  // grid point number
-        setnja_theta(k, [&](double theta) {
+        setnja_theta(k, redovi, [&](double theta, bool polni_red) {
             const double r = static_cast<double>(radijus);
             const float rs = static_cast<float>(r * std::sin(theta));
             const float rc = static_cast<float>(r * std::cos(theta));
-            const bool polni_red = theta == 0;
-            setnja_phi(k, [&](double phi) {
+            setnja_phi(k, m, [&](double phi) {
                 const float x = rs * static_cast<float>(std::cos(phi));
                 const float y = rs * static_cast<float>(std::sin(phi));
                 vrh(x, y, rc);
@@ -141,7 +177,7 @@ struct kugla_t *kugla_inicijaliziraj(float radijus, float podjele_theta, float p
         PROVJERI_POKAZIVAC(k->vrhovi_hn, potpis);
         k->normale_hn = alociraj_niz<float>(k->normale_hn_len);
         PROVJERI_POKAZIVAC(k->normale_hn, potpis);
-        ispuni_kapu(k, k->vrhovi_hn, k->normale_hn, radijus, -1.0f, -1.0f);
+        ispuni_kapu(k, m, k->vrhovi_hn, k->normale_hn, radijus, -1.0f, -1.0f);
         k->indeksi_hn = alociraj_niz<unsigned int>(k->indeksi_hn_len);
         PROVJERI_POKAZIVAC(k->indeksi_hn, potpis);
         ispuni_identitet(k->indeksi_hn, k->indeksi_hn_len);

@@ -15,29 +15,44 @@ constexpr char potpis[] = "struct valjak_t *valjak_inicijaliziraj(float, float, 
 
 // The two walks over the ring. Each angle is the previous one plus (or
 // minus) the step in double, so how many positions a walk visits depends on
-// the accumulated rounding; the same walk counts the positions and then
-// fills the arrays.
-template <class Posjeti>
-int uzlazna_setnja(double korak, Posjeti posjeti)
+// the accumulated rounding. A walk's positions are counted once; the walk
+// that fills the arrays then takes exactly that many steps. (Walking twice
+// to the limit could count one way and fill another where the compiler
+// keeps a double in a wider register in one of the walks, as the x87 unit
+// of i386 does: the fill would then write past the arrays.)
+int uzlazno_komada(double korak)
 {
     const double granica = dva_pi + korak;
     int komada = 0;
-    for (double a = 0; a <= granica; a += korak, ++komada)
-        posjeti(a);
+    for (double a = 0; a <= granica; a += korak)
+        ++komada;
+    return komada;
+}
+
+int silazno_komada(double korak)
+{
+    const double granica = dva_pi + korak;
+    int komada = 0;
+    for (double a = granica; a >= 0; a -= korak)
+        ++komada;
     return komada;
 }
 
 template <class Posjeti>
-int silazna_setnja(double korak, Posjeti posjeti)
+void uzlazna_setnja(double korak, int komada, Posjeti posjeti)
 {
-    const double granica = dva_pi + korak;
-    int komada = 0;
-    for (double a = granica; a >= 0; a -= korak, ++komada)
+    double a = 0;
+    for (int i = 0; i < komada; ++i, a += korak)
         posjeti(a);
-    return komada;
 }
 
-void nista(double) {}
+template <class Posjeti>
+void silazna_setnja(double korak, int komada, Posjeti posjeti)
+{
+    double a = dva_pi + korak;
+    for (int i = 0; i < komada; ++i, a -= korak)
+        posjeti(a);
+}
 
 }  // namespace
 
@@ -58,7 +73,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
     auto y = [radijus](double a) { return radijus * static_cast<float>(std::sin(a)); };
 
     // Side: top and bottom vertex per position, both with the radial normal.
-    int komada = uzlazna_setnja(korak, nista);
+    int komada = uzlazno_komada(korak);
     va->vrhovi_plast_len = 6 * komada;
     va->normale_plast_len = 6 * komada;
     va->indeksi_plast_len = 2 * komada;
@@ -69,7 +84,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
     va->indeksi_plast = alociraj_niz<unsigned int>(va->indeksi_plast_len);
     PROVJERI_POKAZIVAC(va->indeksi_plast, potpis);
     Pisac vrh{va->vrhovi_plast}, normala{va->normale_plast};
-    uzlazna_setnja(korak, [&](double a) {
+    uzlazna_setnja(korak, komada, [&](double a) {
         vrh(x(a), y(a), visina);
         vrh(x(a), y(a), 0);
         const float nx = static_cast<float>(std::cos(a)), ny = static_cast<float>(std::sin(a));
@@ -80,7 +95,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
 
     // Bottom cap: centre, then per position of the descending walk its own
     // point and the one a step further down, all facing -z.
-    komada = silazna_setnja(korak, nista);
+    komada = silazno_komada(korak);
     va->vrhovi_baza1_len = 6 * komada + 3;
     va->normale_baza1_len = 6 * komada + 3;
     va->indeksi_baza_len = 2 * komada + 1;
@@ -92,7 +107,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
     normala = Pisac{va->normale_baza1};
     vrh(0, 0, 0);
     normala(0, 0, -1);
-    silazna_setnja(korak, [&](double a) {
+    silazna_setnja(korak, komada, [&](double a) {
         vrh(x(a), y(a), 0);
         vrh(x(a - korak), y(a - korak), 0);
         normala(0, 0, -1);
@@ -105,7 +120,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
     // Top cap: centre, then per position of the ascending walk its own point
     // and the one a step further up, all facing +z. It shares the bottom
     // cap's index array, so both walks must have counted alike.
-    komada = uzlazna_setnja(korak, nista);
+    komada = uzlazno_komada(korak);
     va->vrhovi_baza2_len = 6 * komada + 3;
     va->normale_baza2_len = 6 * komada + 3;
     PROVJERI(va->indeksi_baza_len == 2 * komada + 1, potpis);
@@ -117,7 +132,7 @@ struct valjak_t *valjak_inicijaliziraj(float radijus, float visina, int broj_seg
     normala = Pisac{va->normale_baza2};
     vrh(0, 0, visina);
     normala(0, 0, 1);
-    uzlazna_setnja(korak, [&](double a) {
+    uzlazna_setnja(korak, komada, [&](double a) {
         vrh(x(a), y(a), visina);
         vrh(x(a + korak), y(a + korak), visina);
         normala(0, 0, 1);
