@@ -5,7 +5,8 @@
 # without the build-time tests (nocheck, as option and as build profile,
 # which must not change the package), and compares the packages byte for
 # byte. On a difference it names the files inside
-# that differ. Status 0 when every package is identical. With a folder
+# that differ, and the lines of the packages' listings (modes, owners,
+# times) that differ. Status 0 when every package is identical. With a folder
 # named, the first build's packages and their .buildinfo and .changes files
 # are left there, for the package's other checks.
 #
@@ -42,11 +43,13 @@ for deb in "$mapa"/prva/build/paket/*.deb; do
   fi
   razlike=1
   echo "NOT reproducible: $ime differs between two builds; inside it:" >&2
-  for d in "$deb" "$drugi"; do
-    mkdir -p "$d.x"
-    dpkg-deb --raw-extract "$d" "$d.x"
-  done
-  diff -rq "$deb.x" "$drugi.x" | sed 's/^/  /' >&2 || true
+  # Unpacked apart from the packages, which the folder named gets.
+  mkdir -p "$mapa/sadrzaj/prva" "$mapa/sadrzaj/druga"
+  dpkg-deb --raw-extract "$deb" "$mapa/sadrzaj/prva/$ime"
+  dpkg-deb --raw-extract "$drugi" "$mapa/sadrzaj/druga/$ime"
+  diff -rq "$mapa/sadrzaj/prva/$ime" "$mapa/sadrzaj/druga/$ime" | sed 's/^/  /' >&2 || true
+  # What differs in the listing alone: modes, owners, times.
+  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$drugi") | sed -n 's/^[<>]/  &/p' >&2 || true
 done
 if [ -n "${1:-}" ]; then
   mkdir -p "$1"

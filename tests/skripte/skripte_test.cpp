@@ -1111,6 +1111,72 @@ TEST(PaketNaredba, ProvjereBezDpkgaPreskocene)
     EXPECT_EQ(i.izlaz, "Debian package: skipped, this system has no dpkg (not a Debian system).\n");
 }
 
+// ------------------------------------------------ ponovljivost.sh
+
+// The reproducibility check, with a stand-in package build that records the
+// conditions it ran in and makes a tiny real package (whose content, with
+// VJ_RAZLIKA, depends on the umask): two builds in two folders, with the
+// umasks, locales, time zones and nocheck options that it names; identical
+// packages pass and the first build's files are left in the folder named;
+// packages that differ fail, and the message names the package and the
+// files inside it that differ.
+class Ponovljivost : public testing::TestWithParam<bool> {};
+
+TEST_P(Ponovljivost, DvijeGradnjeURaznimUvjetimaIRazlikaSeImenuje)
+{
+    const bool razlika = GetParam();
+    const KopijaStabla stablo;
+    const fs::path zapis = stablo.korijen() / "uvjeti.txt";
+    pisi(stablo.korijen() / "skripte/paket.sh",
+         "set -e\n"
+         "echo \"$(umask)|$LC_ALL|$TZ|$DEB_BUILD_OPTIONS|$DEB_BUILD_PROFILES|$PWD\" "
+         ">>\"$VJ_ZAPIS\"\n"
+         "mkdir -p build/paket paket/DEBIAN paket/usr/share/z\n"
+         "printf 'Package: z\\nVersion: 1\\nArchitecture: all\\nMaintainer: z <z@example.org>\\n"
+         "Description: z\\n' >paket/DEBIAN/control\n"
+         "if [ -n \"${VJ_RAZLIKA:-}\" ]; then umask >paket/usr/share/z/f; else echo z "
+         ">paket/usr/share/z/f; fi\n"
+         "chmod -R u=rwX,go=rX paket; touch -d @0 paket/usr/share/z/f\n"
+         "SOURCE_DATE_EPOCH=0 dpkg-deb --root-owner-group -b paket build/paket/z_1_all.deb "
+         ">/dev/null\n");
+    const harness::PrivremenaMapa ostavi;
+    std::vector<std::string> okolina{"VJ_ZAPIS=" + zapis.string()};
+    if (razlika)
+        okolina.push_back("VJ_RAZLIKA=1");
+    const Ishod i = stablo.pokreni("ponovljivost.sh", {(ostavi.put / "prva").string()}, okolina);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+
+    std::vector<std::string> gradnje;
+    std::istringstream redovi(harness::procitaj(zapis));
+    for (std::string red; std::getline(redovi, red);)
+        gradnje.push_back(red);
+    ASSERT_EQ(gradnje.size(), 2u) << i.izlaz;
+    EXPECT_THAT(gradnje[0], testing::MatchesRegex("0022\\|C\\.UTF-8\\|UTC\\|\\|\\|/.*/prva"));
+    EXPECT_THAT(gradnje[1],
+                testing::MatchesRegex("0002\\|[^|]*\\|Pacific/Kiritimati\\|nocheck\\|nocheck\\|"
+                                      "/.*/druga/dublje/vjetromjer-kopija"));
+    if (!razlika) {
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        EXPECT_THAT(i.izlaz, HasSubstr("reproducible: z_1_all.deb\n"));
+        EXPECT_TRUE(fs::exists(ostavi.put / "prva/z_1_all.deb")) << "the first build's package";
+    } else {
+        EXPECT_EQ(i.status, 1) << i.izlaz;
+        EXPECT_THAT(
+            i.izlaz,
+            HasSubstr("NOT reproducible: z_1_all.deb differs between two builds; inside it:"));
+        EXPECT_THAT(i.izlaz, testing::ContainsRegex("\n  Files [^ ]*/prva/[^ ]*/usr/share/z/f and "
+                                                    "[^ ]*/druga/[^ ]*/usr/share/z/f differ\n"))
+            << "the file that differs";
+        EXPECT_TRUE(fs::exists(ostavi.put / "prva/z_1_all.deb")) << "the first build's package";
+    }
+}
+
+std::string ime_ponovljivosti(const testing::TestParamInfo<bool> &p)
+{
+    return p.param ? "Razlicite" : "Iste";
+}
+INSTANTIATE_TEST_SUITE_P(, Ponovljivost, testing::Values(false, true), ime_ponovljivosti);
+
 // ------------------------------------------------ virtualni_zaslon.sh
 
 // A script that sources the private X server's set-up, as the run and test
