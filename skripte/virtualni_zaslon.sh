@@ -12,8 +12,10 @@ exec {vz_fd}<> <(:)
 Xvfb -displayfd "$vz_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 vz_pid=$!
 trap '! declare -F pospremi >/dev/null || pospremi; kill "$vz_pid" 2>/dev/null; wait "$vz_pid" 2>/dev/null || true' EXIT
-if ! read -r -t 20 vz_broj <&"$vz_fd"; then
-  echo "$0: the virtual X server (Xvfb) did not start within 20 s; try 'Xvfb :99' by" \
+# How long a server may take to start: 20 s, or VJ_ROK_ZASLONA seconds.
+vz_rok="${VJ_ROK_ZASLONA:-20}"
+if ! read -r -t "$vz_rok" vz_broj <&"$vz_fd"; then
+  echo "$0: the virtual X server (Xvfb) did not start within $vz_rok s; try 'Xvfb :99' by" \
     "hand to see why, then run the command again." >&2
   exit 1
 fi

@@ -1227,9 +1227,10 @@ TEST(VirtualniZaslon, BezXvfbaJednaPoruka)
 }
 
 // An Xvfb that never says its display (a stand-in that only sleeps): the
-// script waits the 20 s that its message names, no less, then says so in
-// one line, ends with 1 and stops the server it started.
-TEST(VirtualniZaslon, BezOdgovoraPorukaNakonDvadesetSekundi)
+// script waits the time that its message names (20 s, here 3 s through
+// VJ_ROK_ZASLONA), no less, then says so in one line, ends with 1 and stops
+// the server it started.
+TEST(VirtualniZaslon, BezOdgovoraPorukaNakonRoka)
 {
     const KopijaStabla stablo;
     const fs::path bin = stablo.korijen() / "nijemi";
@@ -1239,14 +1240,15 @@ TEST(VirtualniZaslon, BezOdgovoraPorukaNakonDvadesetSekundi)
     pisi(stablo.korijen() / "skripte/proba_zaslona.sh",
          "source \"${0%/*}/virtualni_zaslon.sh\"\necho dalje\n");
     const auto pocetak = std::chrono::steady_clock::now();
-    const Ishod i = stablo.pokreni("proba_zaslona.sh", {},
-                                   {"PATH=" + bin.string() + ":" + std::getenv("PATH")});
+    const Ishod i =
+        stablo.pokreni("proba_zaslona.sh", {},
+                       {"PATH=" + bin.string() + ":" + std::getenv("PATH"), "VJ_ROK_ZASLONA=3"});
     const auto trajalo = std::chrono::steady_clock::now() - pocetak;
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     EXPECT_EQ(i.status, 1) << i.izlaz;
-    EXPECT_THAT(i.izlaz, HasSubstr("(Xvfb) did not start within 20 s; try 'Xvfb :99' by hand"));
+    EXPECT_THAT(i.izlaz, HasSubstr("(Xvfb) did not start within 3 s; try 'Xvfb :99' by hand"));
     EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << "one line only\n" << i.izlaz;
-    EXPECT_GE(trajalo, 20s) << "it gave up before the time it names";
+    EXPECT_GE(trajalo, 3s) << "it gave up before the time it names";
     const pid_t posluzitelj = std::stoi(harness::procitaj(stablo.korijen() / "xvfb.pid"));
     EXPECT_TRUE(harness::cekaj_dok([&] { return kill(posluzitelj, 0) != 0 && errno == ESRCH; },
                                    harness::dugi_rok))
