@@ -7,10 +7,20 @@
 
 // Every test binary runs against a virtual X server of its own, started
 // here and stopped when the tests end (the server is a local, so a death
-// test's child, which exits through std::exit, does not stop it).
+// test's child, which exits through std::exit, does not stop it). A binary
+// whose cases need no X server (built with VJ_BEZ_ZASLONA) starts none, and
+// leaves its cases no display at all, so that none of them can reach the
+// user's.
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // The windows' instance names are the programs' own, whatever the
+    // environment the tests were started from.
+    unsetenv("RESOURCE_NAME");
+#ifdef VJ_BEZ_ZASLONA
+    unsetenv("DISPLAY");
+    return RUN_ALL_TESTS();
+#else
     // Listing the cases (as ctest does before it runs them) needs no server.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
@@ -19,8 +29,6 @@ int main(int argc, char **argv)
     harness::postavi_ime_servera(server.ime());
     setenv("DISPLAY", server.ime().c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    // The windows' instance names are the programs' own, whatever the
-    // environment the tests were started from.
-    unsetenv("RESOURCE_NAME");
     return RUN_ALL_TESTS();
+#endif
 }
