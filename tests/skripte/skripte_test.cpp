@@ -1255,6 +1255,21 @@ TEST(VirtualniZaslon, BezOdgovoraPorukaNakonRoka)
         << "the server it started is stopped";
 }
 
+// ------------------------------------------------ no display for this binary
+
+// The scripts' cases need no X server: this binary starts none, and its
+// cases see no display, not even the one of the desktop the tests were
+// started from (a script that fell back to it would open windows there).
+TEST(BezZaslona, SlucajNemaZaslona) { EXPECT_EQ(std::getenv("DISPLAY"), nullptr); }
+
+TEST(BezZaslona, ZaslonRadnePovrsineNeStizeDoSlucaja)
+{
+    harness::Proces p("/proc/self/exe", {"--gtest_filter=BezZaslona.SlucajNemaZaslona"},
+                      {"DISPLAY=:0"}, harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(p.cekaj_kraj(harness::dugi_rok));
+    EXPECT_TRUE(p.izasao_s(0)) << p.standardna_greska();
+}
+
 // ------------------------------------------------ provjeri_u_chrootu.sh
 
 class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> {};
