@@ -19,8 +19,9 @@
 #   bash skripte/testovi.sh STAGE...   only the named stages, in that order
 #   bash skripte/testovi.sh brzo       the normal build's tests only
 #
-# Each test binary starts its own private virtual X server (Xvfb) and stops
-# it when it ends, so no display is needed and none of the user's is touched.
+# Each test binary that draws starts its own private virtual X server (Xvfb)
+# and stops it when it ends; the others run with no display at all. So no
+# display is needed and none of the user's is touched.
 set -uo pipefail
 # A CDPATH from the environment would send a relative cd (this one, and
 # the script's later ones) into a folder of the same name elsewhere.
@@ -47,7 +48,9 @@ testovi_gradnje() (  # build directory, sanitizer
   set -e
   cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVJ_SANITIZER="$2" >/dev/null
   cmake --build "$1" -j"$jezgre"
-  ctest --test-dir "$1" --output-on-failure -j2
+  # One case more than there are processors: many cases spend part of their
+  # time waiting (for the X server, a program's picture, the scripts' tools).
+  ctest --test-dir "$1" --output-on-failure -j"$((jezgre + 1))"
 )
 
 # A packager's build from a fresh tree: without tests, with GoogleTest made
