@@ -206,12 +206,13 @@ pokreni_programe() {  # launcher, seconds to draw
   local slike
   # shellcheck disable=SC2016  # expanded in the new system
   u_sustavu "pokretac='$1' sekunde=$2"'; cd /tmp/paket && set -u
-    Xvfb :7 -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
-    for _ in $(seq 200); do [ -S /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
+    n=7
+    Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
+    for _ in $(seq 200); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     ukupno=0
     for p in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
-      DISPLAY=:7 $pokretac "/usr/bin/${p%%:*}" & pid=$!
-      DISPLAY=:7 ./snimka "${p#*:}" "${p%%:*}.png" "$sekunde" || ukupno=1
+      DISPLAY=":$n" $pokretac "/usr/bin/${p%%:*}" & pid=$!
+      DISPLAY=":$n" ./snimka "${p#*:}" "${p%%:*}.png" "$sekunde" || ukupno=1
       status=0; wait "$pid" || status=$?
       echo "${pokretac:+$pokretac }/usr/bin/${p%%:*} ended with status $status after q"
       [ "$status" -eq 0 ] || ukupno=1
