@@ -1352,6 +1352,24 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
+    // The new system has this machine's /proc, /sys and /dev, bound before
+    // the first command runs in it and released after the last.
+    const std::string korijen = m[1].str();
+    const std::size_t prvi = pozivi.find("\nchroot "), zadnji = pozivi.rfind("\nchroot ");
+    ASSERT_NE(prvi, std::string::npos) << pozivi;
+    for (const std::string mapa : {"proc", "sys", "dev"}) {
+        SCOPED_TRACE(mapa);
+        const std::string cilj = korijen + "/" + mapa;
+        const std::size_t vezano = pozivi.find("\nmount --rbind /" + mapa + " " + cilj + "\n");
+        const std::size_t odvojeno = pozivi.find("\nmount --make-rslave " + cilj + "\n");
+        const std::size_t otpusteno = pozivi.rfind("\numount -R -l " + cilj + "\n");
+        EXPECT_LT(vezano, prvi) << pozivi;
+        EXPECT_LT(odvojeno, prvi) << pozivi;
+        EXPECT_NE(otpusteno, std::string::npos) << pozivi;
+        if (otpusteno != std::string::npos) {
+            EXPECT_GT(otpusteno, zadnji) << pozivi;
+        }
+    }
 }
 
 // The package's check, run as root, builds the package and its checks in a
