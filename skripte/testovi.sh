@@ -93,7 +93,8 @@ staticke() (
   [ -f build/compile_commands.json ] ||
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
   izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp alati/*.cpp)
-  clang-tidy -p build --quiet "${izvori[@]}"
+  # One clang-tidy per processor, a few sources each.
+  printf '%s\0' "${izvori[@]}" | xargs -0 -n 4 -P "$jezgre" clang-tidy -p build --quiet
   # The two programs each have their own window record, so each program's
   # sources are checked as one whole, apart from the other's.
   # The window records are plain records without constructors on purpose:
