@@ -140,9 +140,15 @@ fi
 
 # ------------------------------------------------------------ with apt
 
+# One question to dpkg for all of them: each package it knows, with its
+# status (a package installed for two architectures gives two lines).
+declare -A instalirano=()
+while read -r ime _ stanje_ok stanje; do
+  [ "$stanje_ok $stanje" != "ok installed" ] || instalirano[$ime]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${paketi[@]}" 2>/dev/null || true)
 nedostaju=()
 for p in "${paketi[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || nedostaju+=("$p")
+  [ -n "${instalirano[$p]:-}" ] || nedostaju+=("$p")
 done
 [ ${#nedostaju[@]} -eq 0 ] && exit 0
 

@@ -46,13 +46,35 @@ njemacki() {
 
 case "$ime" in
   dpkg-query)
-    paket="${!#}"
-    stanje_varijabla="STANJE_${paket//[^a-zA-Z0-9_]/_}"
-    if [ "${NEDOSTAJE:-}" = "*" ] || [[ " ${NEDOSTAJE:-} " == *" $paket "* ]]; then
-      echo "dpkg-query: no packages found matching $paket" >&2
-      exit 1
-    fi
-    printf '%s' "${!stanje_varijabla:-install ok installed}"
+    # -W [-f FORMAT] PACKAGE...: for each package that it knows, FORMAT with
+    # ${Package} and ${Status} filled in and its escapes (\n) read; each
+    # package it does not know named on stderr, and then status 1.
+    # shellcheck disable=SC2016  # dpkg-query's fields, not the shell's
+    format='${Package}\t${Version}\n'
+    paketi=()
+    while [ $# -gt 0 ]; do
+      case "$1" in
+        -f | --showformat) format="$2"; shift ;;
+        -f=* | --showformat=*) format="${1#*=}" ;;
+        -*) ;;
+        *) paketi+=("$1") ;;
+      esac
+      shift
+    done
+    status=0
+    for paket in "${paketi[@]}"; do
+      if [ "${NEDOSTAJE:-}" = "*" ] || [[ " ${NEDOSTAJE:-} " == *" $paket "* ]]; then
+        echo "dpkg-query: no packages found matching $paket" >&2
+        status=1
+        continue
+      fi
+      stanje_varijabla="STANJE_${paket//[^a-zA-Z0-9_]/_}"
+      # shellcheck disable=SC2016  # dpkg-query's fields, not the shell's
+      zapis="${format//'${Package}'/$paket}"
+      # shellcheck disable=SC2016
+      printf '%b' "${zapis//'${Status}'/${!stanje_varijabla:-install ok installed}}"
+    done
+    exit "$status"
     ;;
   apt-get)
     case " $* " in
