@@ -98,15 +98,17 @@ public:
         fs::create_directories(korijen() / "bench");
         fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
-        // Stand-ins for apt-get, dpkg-query and sudo (lazni_alati/) come
-        // first on the scripts' PATH: by default every package is
-        // installed and sudo allows nothing, so no script run by a test
-        // ever reaches the real apt, dpkg or sudo. The stand-in is copied
+        // Stand-ins for apt-get, dpkg-query, sudo and shellcheck
+        // (lazni_alati/) come first on the scripts' PATH: by default every
+        // package is installed and sudo allows nothing, so no script run by
+        // a test ever reaches the real apt, dpkg or sudo; ShellCheck finds
+        // nothing unless a case plants a finding (the real one reads every
+        // script in the test command's own static stage). The stand-in is copied
         // into the scratch tree, so that a user who cannot read the source
         // tree (a checkout in root's home) still runs it.
         fs::create_directories(lazni());
         fs::copy_file(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / "lazni.sh");
-        for (const char *alat : {"apt-get", "dpkg-query", "sudo"})
+        for (const char *alat : {"apt-get", "dpkg-query", "sudo", "shellcheck"})
             dodaj_lazni(alat);
         pisi(scenarij(), "");
         pisi(pozivi(), "");
@@ -211,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajTestova{"JednaPadaUTestu", {"normalna", "paket"}, "normalna:test", {"normalna"}},
         SlucajTestova{"DebianPaketPada", {"paket", "staticke"}, "paket:deb", {"paket"}},
         SlucajTestova{"PaketnaPostavkaNeiskoristena", {"paket"}, "paket:postavka", {"paket"}},
+        SlucajTestova{
+            "NalazShellChecka", {"normalna", "staticke"}, "staticke:shellcheck", {"staticke"}},
         SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
                       {"asan", "tsan", "staticke"},
                       "asan:gradnja tsan:konfiguracija",

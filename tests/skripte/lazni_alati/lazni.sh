@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Stand-ins for apt-get, dpkg-query and sudo, for the scripts' tests: linked
+# Stand-ins for apt-get, dpkg-query, sudo and shellcheck, for the scripts'
+# tests: linked
 # under those names into a scratch folder at the head of the PATH. What they
 # do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
 #   NEDOSTAJE="p q"      packages that dpkg-query does not know ("*": none)
@@ -22,6 +23,9 @@
 #   DEB_PADA=1           dpkg-buildpackage fails as a failed build does;
 #                        otherwise it leaves a package's four files beside
 #                        the source folder, as the real one does
+# and, for the static checks:
+#   VJ_KVAR (environment) with staticke:shellcheck: shellcheck reports a
+#                        finding (otherwise it finds nothing)
 # mmdebstrap makes the folders of an empty system, git clone an empty
 # folder (other git commands are the real git's); mount and umount do nothing; chroot runs nothing.
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
@@ -178,6 +182,14 @@ case "$ime" in
     fi
     echo "Sorry, user $(id -un) is not allowed to execute '${argumenti[*]}' as root." >&2
     exit 1
+    ;;
+  shellcheck)
+    # Judges nothing (the test command's own static stage runs the real one
+    # over every script), unless VJ_KVAR plants a finding: staticke:shellcheck.
+    if [[ " ${VJ_KVAR:-} " == *" staticke:shellcheck "* ]]; then
+      echo "In ${!#} line 1: SC2086 (warning): a finding planted by the test" >&2
+      exit 1
+    fi
     ;;
 esac
 exit 0
