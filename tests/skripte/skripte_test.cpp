@@ -213,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajTestova{"JednaPadaUTestu", {"normalna", "paket"}, "normalna:test", {"normalna"}},
         SlucajTestova{"DebianPaketPada", {"paket", "staticke"}, "paket:deb", {"paket"}},
         SlucajTestova{"PaketnaPostavkaNeiskoristena", {"paket"}, "paket:postavka", {"paket"}},
+        SlucajTestova{"PaketPadaUKonfiguraciji", {"paket"}, "paket:konfiguracija", {"paket"}},
         SlucajTestova{
             "NalazShellChecka", {"normalna", "staticke"}, "staticke:shellcheck", {"staticke"}},
         SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
@@ -725,6 +726,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E: Unable to locate package", "installing the packages failed"},
                    dva_paketa,
                    false},
+        SlucajApta{"InstalacijaPadaBezGreskeApta",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "INSTALL_PADA=bez_greske\n",
+                   "C.UTF-8",
+                   1,
+                   {"Setting up nepostojeci (1.0) ...\nSegmentation fault\n",
+                    "installing the packages failed (apt's output above)"},
+                   dva_paketa,
+                   false},
         SlucajApta{"KorisnikBezSuda",
                    true,
                    nullptr,
@@ -995,6 +1006,27 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajPripreme{"ImageMagickPoNaredbiConvert", "zaslon imagemagick", {}, {}},
         SlucajPripreme{"ImageMagickBezConverta", "zaslon imagemagick", {"convert"}, {"convert"}}),
     ime_slucaja<SlucajPripreme>);
+
+// Without apt, a compiler that does not work: one item names it with CMake's
+// own reason, and nothing else of CMake's reaches the user.
+TEST(PripremaBezAptaPrevodilac, NeispravanSRazlogomCMakea)
+{
+    const harness::PrivremenaMapa mapa;
+    const fs::path put = put_bez(mapa.put / "bin", {"c++", "g++", "clang++"});
+    pisi(put / "c++", "#!/bin/sh\necho 'c++: internal compiler error' >&2\nexit 1\n");
+    fs::permissions(put / "c++", fs::perms(0755));
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/pripremi.sh", {"program"},
+                                    {"PATH=" + put.string(), "CXX="});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz,
+                HasSubstr("\n  - a working C++ compiler for CMake (c++; CMake said: CMake Error"))
+        << i.izlaz;
+    EXPECT_THAT(i.izlaz, testing::StartsWith(fs::path(IZVOR).string() +
+                                             "/skripte/pripremi.sh: this system has no apt-get"))
+        << "the message alone\n"
+        << i.izlaz;
+}
 
 // A build folder left by a run as root, which the user cannot write (or
 // whose CMakeCache.txt the user cannot write): each command says in one

@@ -11,6 +11,7 @@
 #   BRAVA_DRZI="..."     the process that holds it, as apt names it
 #   UPDATE_PADA=URL      apt-get update fails for this source
 #   INSTALL_PADA=1       apt-get install fails with an apt error
+#   INSTALL_PADA=bez_greske  apt-get install fails with no "E:" line
 #   SUDO=sve|samo_apt|odbija
 #                        sudo runs anything; only apt-get (as a rule
 #                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
@@ -108,7 +109,12 @@ case "$ime" in
             exit 100
           fi
         fi
-        if [ -n "${INSTALL_PADA:-}" ]; then
+        if [ "${INSTALL_PADA:-}" = bez_greske ]; then
+          # A failure that apt reports with no error line of its own.
+          echo "Setting up nepostojeci (1.0) ..."
+          echo "Segmentation fault"
+          exit 1
+        elif [ -n "${INSTALL_PADA:-}" ]; then
           echo "E: Unable to locate package nepostojeci"
           exit 100
         fi
