@@ -387,7 +387,9 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
         // Statements of the rendered page, each with the figures it must give.
         std::vector<std::pair<std::string, std::vector<std::string>>> tvrdnje;
     };
-    const std::string prozor = "opens a window of (\\d+) by (\\d+) pixels titled (\\S+)";
+    // The description opens with the program's name, as manual pages do.
+    const std::string prozor =
+        "(\\S+) \\(Croatian for [^)]+\\) opens a window of (\\d+) by (\\d+) pixels titled (\\S+)";
     const std::string sirina = std::to_string(cinjenice::sirina_prozora),
                       visina = std::to_string(cinjenice::visina_prozora);
     const auto &os = cinjenice::os_kvadra;
@@ -398,7 +400,7 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
         {"vjetromjer",
          cinjenice::naslov_vjetromjera,
          {"q"},
-         {{prozor, {sirina, visina, cinjenice::naslov_vjetromjera}},
+         {{prozor, {"vjetromjer", sirina, visina, cinjenice::naslov_vjetromjera}},
           {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
            "([\\d.]+) seconds, (\\S+) seen from above",
            {std::to_string(cinjenice::korak_rotora), std::to_string(cinjenice::perioda_rotora_ms),
@@ -406,7 +408,7 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
         {"prikaz_kvadra",
          cinjenice::naslov_kvadra,
          {"r", "R", "q"},
-         {{prozor, {sirina, visina, cinjenice::naslov_kvadra}},
+         {{prozor, {"prikaz_kvadra", sirina, visina, cinjenice::naslov_kvadra}},
           {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\), (\\S+) "
            "seen from that direction",
            {std::to_string(cinjenice::korak_kvadra), std::to_string(os[0]), std::to_string(os[1]),
