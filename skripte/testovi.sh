@@ -85,18 +85,30 @@ paket() (
        <(cd "$odrediste/korijen" && find . -type f -printf '%P\n' | sort) ||
     { echo "packager's build: the staged install differs from the expected files"; exit 1; }
   echo "packager's build: configured, built and installed without test tools"
-  bash skripte/provjeri_paket.sh "$odrediste/korijen"
+  bash odrzavatelji/provjeri_paket.sh "$odrediste/korijen"
 )
 
 staticke() (
   set -e
-  [ -f build/compile_commands.json ] ||
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
-  izvori=(osnova/*.cpp prozor/*.cpp primitivi/*.cpp vjetromjer/*.cpp prikaz_kvadra/*.cpp alati/*.cpp)
+  # The compilation database of the tree as it is now (a fresh clone has
+  # none, and an old one may miss a source added since), and the headers
+  # that the build makes, which the windows' sources include.
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+  cmake --build build --target generirani_izvori >/dev/null
+  # The product's C++: every top-level folder with a C++ source, but the
+  # tests', the benchmarks' and the build folders. A folder added later is
+  # checked without being named here.
+  mapfile -t mape < <(find . -mindepth 2 -maxdepth 2 -name '*.cpp' \
+    ! -path './build*' ! -path './obj-*' ! -path './tests/*' ! -path './bench/*' \
+    ! -path './debian/*' -printf '%h\n' | sed 's|^\./||' | sort -u)
+  [ ${#mape[@]} -gt 0 ] || { echo "static checks: no C++ source found"; exit 1; }
+  echo "static checks: the product's C++ in ${mape[*]}"
+  mapfile -d '' izvori < <(find "${mape[@]}" -maxdepth 1 -name '*.cpp' -print0 | sort -z)
   # One clang-tidy per processor, a few sources each.
   printf '%s\0' "${izvori[@]}" | xargs -0 -n 4 -P "$jezgre" clang-tidy -p build --quiet
-  # The two programs each have their own window record, so each program's
-  # sources are checked as one whole, apart from the other's.
+  # The two programs each have their own window record, so the cube's
+  # sources are checked as one whole with the shared code, apart from the
+  # rest.
   # The window records are plain records without constructors on purpose:
   # the set-up allocates them zero-filled (alociraj) and fills them, so the
   # "member has no initializer" finding of newer cppcheck releases
@@ -106,17 +118,35 @@ staticke() (
     --inline-suppr --std=c++20 --quiet -I.
     --suppress=uninitMemberVarNoCtor:prozor/prozor.hpp
     --suppress=uninitMemberVarNoCtor:prikaz_kvadra/prozor.hpp)
-  cppcheck "${cppcheck_opcije[@]}" osnova prozor primitivi vjetromjer alati
+  ostale=()
+  for m in "${mape[@]}"; do [ "$m" = prikaz_kvadra ] || ostale+=("$m"); done
+  cppcheck "${cppcheck_opcije[@]}" "${ostale[@]}"
   cppcheck "${cppcheck_opcije[@]}" osnova prozor/postavljanje.hpp prikaz_kvadra
-  find osnova prozor primitivi vjetromjer prikaz_kvadra alati snimka tests bench \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
-    xargs -0 clang-format --dry-run --Werror
-  # Every shell script, with the files that the scripts source, and the
-  # Debian package's own tests.
-  mape=(skripte tests .ci)
-  [ ! -d debian/tests ] || mape+=(debian/tests)
-  find "${mape[@]}" -type f \( -name '*.sh' -o -path .ci/run \
-    -o \( -path 'debian/tests/*' ! -name control ! -name '*.py' \) \) -print0 |
-    xargs -0 shellcheck -x
+  # Every C++ file of the tree, tests and benchmarks too.
+  find . \( -path './build*' -o -path './obj-*' -o -path ./.git \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.hpp' \) -print0 | xargs -0 clang-format --dry-run --Werror
+  # Every shell script: by its name, or a file of the Debian package's
+  # tests that starts with a shell; and the shell of debian/rules'
+  # recipes, as make hands it to /bin/sh: one line each, continuations
+  # joined, make's own references ($(NAME), $@) standing as one word.
+  skripte=()
+  while IFS= read -r -d '' f; do
+    case "$f" in
+      *.sh | ./.ci/run) skripte+=("$f") ;;
+      ./debian/tests/*) head -n1 "$f" | grep -qE '^#!.*/(ba|da)?sh( |$)' && skripte+=("$f") ;;
+    esac
+  done < <(find . \( -path './build*' -o -path './obj-*' -o -path ./.git \) -prune -o -type f -print0)
+  recepti=""
+  if [ -f debian/rules ]; then
+    recepti="$(mktemp)"
+    trap 'rm -f "$recepti"' EXIT
+    { echo '#!/bin/sh'
+      sed -e ':a' -e '/\\$/N; s/\\\n//; ta' debian/rules | sed -n 's/^\t[-@+]*//p' |
+        sed -E 's/\$\([A-Za-z_][A-Za-z0-9_]*\)|\$@/make_variable/g; s/\$\$/$/g'
+    } >"$recepti"
+    skripte+=("$recepti")
+  fi
+  printf '%s\0' "${skripte[@]}" | xargs -0 shellcheck -x
   echo "static checks: no findings"
 )
 

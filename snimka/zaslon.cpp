@@ -114,10 +114,11 @@ Slika snimi(Display *d, Window w)
                             static_cast<unsigned int>(s.visina), AllPlanes, ZPixmap);
     if (img == nullptr)
         throw std::runtime_error("XGetImage failed");
-    s.pikseli.resize(static_cast<std::size_t>(s.sirina * s.visina));
+    const auto sirina = static_cast<std::size_t>(s.sirina);
+    s.pikseli.resize(sirina * static_cast<std::size_t>(s.visina));
     for (int y = 0; y < s.visina; ++y)
         for (int x = 0; x < s.sirina; ++x)
-            s.pikseli[static_cast<std::size_t>(y * s.sirina + x)] =
+            s.pikseli[static_cast<std::size_t>(y) * sirina + static_cast<std::size_t>(x)] =
                 static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xffffff);
     XDestroyImage(img);
     return s;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,6 +70,14 @@ void pisi(const fs::path &put, const std::string &sadrzaj)
     std::ofstream(put) << sadrzaj;
 }
 
+// The commands that change a machine, as far as the scripts could reach
+// them: every scratch tree plays them by stand-ins (lazni_alati/) first on
+// its PATH, and every PATH made for a script without apt leaves them out,
+// so that no case is one slip of a script's away from the real ones.
+const std::vector<std::string> alati_koji_mijenjaju{"apt",    "apt-get",    "dpkg",  "dpkg-query",
+                                                    "sudo",   "mmdebstrap", "mount", "umount",
+                                                    "chroot", "useradd"};
+
 // The unprivileged user as which a test that runs as root runs a script
 // that must meet permissions: nobody.
 constexpr int nitko = 65534;
@@ -80,6 +89,8 @@ public:
     KopijaStabla()
     {
         fs::copy(fs::path(IZVOR) / "skripte", korijen() / "skripte", fs::copy_options::recursive);
+        fs::copy(fs::path(IZVOR) / "odrzavatelji", korijen() / "odrzavatelji",
+                 fs::copy_options::recursive);
         const fs::path zamjena = ZAMJENA;
         fs::copy_file(zamjena / "CMakeLists.txt", korijen() / "CMakeLists.txt");
         pisi(korijen() / "tests/instalacija/ocekivane_datoteke.txt",
@@ -88,28 +99,34 @@ public:
              {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra", "alati"})
             pisi(korijen() / mapa / "mala.cpp", harness::procitaj(zamjena / "mala.cpp"));
         pisi(korijen() / "prozor/postavljanje.hpp", "#pragma once\n");
+        // The window's source includes a header that the build makes.
+        pisi(korijen() / "prozor/mala.cpp",
+             "#include \"ikona.hpp\"\n" + harness::procitaj(zamjena / "mala.cpp"));
         // The Debian package's checks (a real package build, lintian, two
         // more builds) belong to the project, not to the stand-in: here
         // they pass, or fail when VJ_KVAR names paket:deb.
-        pisi(korijen() / "skripte/provjeri_paket.sh",
+        pisi(korijen() / "odrzavatelji/provjeri_paket.sh",
              "#!/usr/bin/env bash\n"
              "echo \"Debian package: the stand-in's checks of $1\"\n"
              "[[ \" ${VJ_KVAR:-} \" != *\" paket:deb \"* ]]\n");
         fs::create_directories(korijen() / "bench");
         fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
-        // Stand-ins for apt-get, dpkg-query, sudo and shellcheck
-        // (lazni_alati/) come first on the scripts' PATH: by default every
-        // package is installed and sudo allows nothing, so no script run by
-        // a test ever reaches the real apt, dpkg or sudo; ShellCheck finds
-        // nothing unless a case plants a finding (the real one reads every
-        // script in the test command's own static stage). The stand-in is copied
-        // into the scratch tree, so that a user who cannot read the source
-        // tree (a checkout in root's home) still runs it.
+        // Stand-ins for what changes a machine (apt, dpkg, sudo, mmdebstrap,
+        // mount, chroot, useradd) and for shellcheck (lazni_alati/) come
+        // first on the scripts' PATH: by default every package is installed,
+        // sudo allows nothing and the rest do nothing, so no script run by
+        // a test ever reaches the real ones, whatever a fault in it does;
+        // ShellCheck finds nothing unless a case plants a finding (the real
+        // one reads every script in the test command's own static stage).
+        // The stand-in is copied into the scratch tree, so that a user who
+        // cannot read the source tree (a checkout in root's home) still
+        // runs it.
         fs::create_directories(lazni());
         fs::copy_file(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / "lazni.sh");
-        for (const char *alat : {"apt-get", "dpkg-query", "sudo", "shellcheck"})
+        for (const std::string &alat : alati_koji_mijenjaju)
             dodaj_lazni(alat);
+        dodaj_lazni("shellcheck");
         pisi(scenarij(), "");
         pisi(pozivi(), "");
     }
@@ -134,7 +151,11 @@ public:
     {
         std::vector<std::string> sve = okolina_lazni();
         sve.insert(sve.end(), okolina.begin(), okolina.end());
-        return pokreni_skriptu(korijen() / "skripte" / skripta, argumenti, sve, rok);
+        // A bare name is one of the user's scripts; a path is the tree's.
+        const fs::path put = skripta.find('/') == std::string::npos
+                                 ? korijen() / "skripte" / skripta
+                                 : korijen() / skripta;
+        return pokreni_skriptu(put, argumenti, sve, rok);
     }
 
 private:
@@ -216,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajTestova{"PaketPadaUKonfiguraciji", {"paket"}, "paket:konfiguracija", {"paket"}},
         SlucajTestova{
             "NalazShellChecka", {"normalna", "staticke"}, "staticke:shellcheck", {"staticke"}},
+        // Each stage alone in a fresh tree: the static checks make their
+        // compilation database and the headers that the build makes.
+        SlucajTestova{"StatickeSame", {"staticke"}, "", {}},
+        SlucajTestova{"NormalnaSama", {"normalna"}, "", {}},
+        SlucajTestova{"PaketSam", {"paket"}, "", {}}, SlucajTestova{"AsanSama", {"asan"}, "", {}},
+        SlucajTestova{"TsanSama", {"tsan"}, "", {}},
         SlucajTestova{"DvijePadajuUGradnjiIKonfiguraciji",
                       {"asan", "tsan", "staticke"},
                       "asan:gradnja tsan:konfiguracija",
@@ -229,6 +256,70 @@ INSTANTIATE_TEST_SUITE_P(
 // The stages as named on the command line: "brzo" is the normal stage
 // alone; a misspelt stage, alone or among right ones, runs nothing and
 // ends with status 2 and the list of stages.
+// What the static checks read, against stand-ins for their tools that only
+// record it: every top-level folder with C++ (one never named to the stage
+// among them) reaches clang-tidy and cppcheck, every C++ file of the tree
+// reaches clang-format, and every shell script (the maintainers', the
+// package's tests by their first line, and debian/rules' recipes as make
+// runs them) reaches ShellCheck. The compilation database is made again,
+// though an old one is there.
+TEST(StatickeProvjere, SvakaMapaISkriptaDoSvogAlata)
+{
+    const KopijaStabla stablo;
+    for (const char *alat : {"clang-tidy", "cppcheck", "clang-format"})
+        stablo.dodaj_lazni(alat);
+    const fs::path k = stablo.korijen();
+    pisi(k / "nova/nova.cpp", "int nova() { return 0; }\n");
+    pisi(k / "nova/nova.hpp", "int nova();\n");
+    pisi(k / "tests/nova/nova_test.cpp", "int test() { return 0; }\n");
+    pisi(k / "odrzavatelji/novi.sh", "#!/usr/bin/env bash\ntrue\n");
+    pisi(k / "debian/tests/control", "Tests: novi\n");
+    pisi(k / "debian/tests/novi", "#!/bin/bash\ntrue\n");
+    pisi(k / "debian/tests/novi.py", "#!/usr/bin/python3\nprint()\n");
+    pisi(k / "debian/rules", "#!/usr/bin/make -f\n%:\n\tdh $@\noverride_dh_auto_clean:\n"
+                             "\tdh_auto_clean\n\trm -rf $(CURDIR)/obj-ikona \\\n\t  obj-druga\n");
+    pisi(k / "build/compile_commands.json", "[]\n");
+    const Ishod i = stablo.pokreni("testovi.sh", {"staticke"});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
+    EXPECT_THAT(harness::procitaj(k / "build/compile_commands.json"), HasSubstr("/nova/nova.cpp"));
+
+    std::map<std::string, std::string> procitano;  // tool: every argument it was given
+    std::istringstream pozivi(harness::procitaj(stablo.pozivi()));
+    for (std::string red; std::getline(pozivi, red);) {
+        const std::size_t razmak = red.find(' ');
+        if (red.rfind("  | ", 0) == 0)
+            procitano["shellcheck"] += red + "\n";
+        else if (razmak != std::string::npos)
+            procitano[red.substr(0, razmak)] += red.substr(razmak) + " ";
+    }
+    for (const char *mapa :
+         {"osnova", "prozor", "primitivi", "vjetromjer", "prikaz_kvadra", "alati", "nova"}) {
+        SCOPED_TRACE(mapa);
+        const std::string izvor =
+            std::string(mapa) == "nova" ? "nova/nova.cpp" : std::string(mapa) + "/mala.cpp";
+        EXPECT_THAT(procitano["clang-tidy"], HasSubstr(" " + izvor + " "));
+        EXPECT_TRUE(std::regex_search(procitano["cppcheck"],
+                                      std::regex(" (\\./)?" + std::string(mapa) + "(/[^ ]*)? ")))
+            << procitano["cppcheck"];
+        EXPECT_THAT(procitano["clang-format"], HasSubstr(izvor + " "));
+    }
+    EXPECT_THAT(procitano["clang-format"], HasSubstr("nova/nova.hpp "));
+    EXPECT_THAT(procitano["clang-format"], HasSubstr("tests/nova/nova_test.cpp "));
+    EXPECT_THAT(procitano["clang-tidy"], Not(HasSubstr("nova_test.cpp")))
+        << "the tests are not the product";
+    for (const char *skripta :
+         {"skripte/testovi.sh", "skripte/pripremi.sh", "odrzavatelji/novi.sh",
+          "odrzavatelji/provjeri_u_chrootu.sh", "debian/tests/novi", "lazni/lazni.sh"})
+        EXPECT_THAT(procitano["shellcheck"], HasSubstr(std::string(skripta) + " ")) << skripta;
+    EXPECT_THAT(procitano["shellcheck"], Not(HasSubstr("novi.py")));
+    EXPECT_THAT(procitano["shellcheck"], Not(HasSubstr("control")));
+    EXPECT_THAT(procitano["shellcheck"], HasSubstr("  | dh make_variable\n"));
+    EXPECT_TRUE(std::regex_search(
+        procitano["shellcheck"], std::regex("  \\| rm -rf make_variable/obj-ikona\\s+obj-druga\n")))
+        << procitano["shellcheck"];
+}
+
 TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
 {
     const KopijaStabla stablo;
@@ -577,8 +668,8 @@ TEST(NaslijedenaOkolina, CdpathNeVodiUDrugoStablo)
 // named.
 fs::path put_bez(const fs::path &mapa, const std::vector<std::string> &uklonjeni)
 {
-    std::set<std::string> izostavi{"apt",      "apt-get", "apt-cache", "apt-config",
-                                   "apt-mark", "dpkg",    "dpkg-query"};
+    std::set<std::string> izostavi{"apt-cache", "apt-config", "apt-mark"};
+    izostavi.insert(alati_koji_mijenjaju.begin(), alati_koji_mijenjaju.end());
     izostavi.insert(uklonjeni.begin(), uklonjeni.end());
     fs::create_directories(mapa);
     for (const char *izvor :
@@ -1140,7 +1231,7 @@ TEST(PaketNaredba, ProvjereBezDpkgaPreskocene)
 {
     const harness::PrivremenaMapa osnovno;
     fs::create_symlink("/usr/bin/dirname", osnovno.put / "dirname");
-    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/provjeri_paket.sh",
+    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "odrzavatelji/provjeri_paket.sh",
                                     {"/nepostojeca-mapa"}, {"PATH=" + osnovno.put.string()});
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     EXPECT_EQ(i.status, 0) << i.izlaz;
@@ -1179,7 +1270,8 @@ TEST_P(Ponovljivost, DvijeGradnjeURaznimUvjetimaIRazlikaSeImenuje)
     std::vector<std::string> okolina{"VJ_ZAPIS=" + zapis.string()};
     if (razlika)
         okolina.push_back("VJ_RAZLIKA=1");
-    const Ishod i = stablo.pokreni("ponovljivost.sh", {(ostavi.put / "prva").string()}, okolina);
+    const Ishod i =
+        stablo.pokreni("odrzavatelji/ponovljivost.sh", {(ostavi.put / "prva").string()}, okolina);
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
 
     std::vector<std::string> gradnje;
@@ -1310,10 +1402,19 @@ TEST(BezZaslona, ZaslonRadnePovrsineNeStizeDoSlucaja)
 
 class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> {};
 
+// Run in a scratch tree with stand-ins for every tool that the check would
+// go on to (and an id that says root, as the check is run): a fault in the
+// argument check reaches only the stand-ins, and their calls fail the case.
 TEST_P(ChrootArgumenti, KrivaUporabaZavrsavaSDvaPrijeIcegaDrugog)
 {
-    const Ishod i = pokreni_skriptu(fs::path(IZVOR) / "skripte/provjeri_u_chrootu.sh", GetParam());
+    const KopijaStabla stablo;
+    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
+        stablo.dodaj_lazni(alat);
+    pisi(stablo.scenarij(), "KORIJEN=1\n");
+    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", GetParam());
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(harness::procitaj(stablo.pozivi()), "")
+        << "nothing is run before the usage is checked";
     EXPECT_EQ(i.status, 2) << i.izlaz;
     EXPECT_THAT(i.izlaz, testing::AnyOf(testing::StartsWith("usage: "),
                                         HasSubstr("is not a Debian package name")))
@@ -1356,10 +1457,10 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
 {
     const SlucajChroota &c = GetParam();
     const KopijaStabla stablo;
-    for (const char *alat : {"mmdebstrap", "mount", "umount", "chroot", "git", "id"})
+    for (const char *alat : {"git", "id"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='" + c.pada + "'\n");
-    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", c.argumenti);
+    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", c.argumenti);
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     if (i.izlaz.find("no Debian archive found") != std::string::npos)
         GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
@@ -1416,8 +1517,7 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
 TEST(ChrootPaket, KlonOstajeKakavJeBio)
 {
     const KopijaStabla stablo;
-    for (const char *alat :
-         {"mmdebstrap", "mount", "umount", "chroot", "git", "id", "dpkg-buildpackage"})
+    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\n");
     const auto sadrzaj = [&] {
@@ -1428,7 +1528,7 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
         return putevi;
     };
     const std::set<std::string> prije = sadrzaj();
-    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"},
+    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", {"--paket", "bookworm"},
                                    {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     if (i.izlaz.find("no Debian archive found") != std::string::npos)
@@ -1453,11 +1553,10 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
 TEST(ChrootPaket, NeuspjelaInstalacijaRusiProvjeru)
 {
     const KopijaStabla stablo;
-    for (const char *alat :
-         {"mmdebstrap", "mount", "umount", "chroot", "git", "id", "dpkg-buildpackage"})
+    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='./vjetromjer_1.0.0_amd64.deb'\n");
-    const Ishod i = stablo.pokreni("provjeri_u_chrootu.sh", {"--paket", "bookworm"},
+    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", {"--paket", "bookworm"},
                                    {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
     ASSERT_TRUE(i.zavrsio) << i.izlaz;
     if (i.izlaz.find("no Debian archive found") != std::string::npos)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Stand-ins for apt-get, dpkg-query, sudo and shellcheck, for the scripts'
-# tests: linked
-# under those names into a scratch folder at the head of the PATH. What they
+# Stand-ins for the scripts' tests: for the commands that change a machine
+# (apt, apt-get, dpkg, dpkg-query, sudo, mmdebstrap, mount, umount, chroot,
+# useradd), and for the static checks' tools (ShellCheck's, and in one test
+# clang-tidy's, cppcheck's and clang-format's). Linked under those names into a
+# scratch folder at the head of the PATH. What they
 # do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
 #   NEDOSTAJE="p q"      packages that dpkg-query does not know ("*": none)
 #   STANJE_p="..."       dpkg-query's status line for package p
@@ -28,7 +30,9 @@
 #   VJ_KVAR (environment) with staticke:shellcheck: shellcheck reports a
 #                        finding (otherwise it finds nothing)
 # mmdebstrap makes the folders of an empty system, git clone an empty
-# folder (other git commands are the real git's); mount and umount do nothing; chroot runs nothing.
+# folder (other git commands are the real git's); dpkg answers
+# --print-architecture as the real one and does nothing else; mount, umount,
+# useradd and apt do nothing; chroot runs nothing.
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
@@ -136,6 +140,12 @@ case "$ime" in
     # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
     ;;
+  dpkg)
+    # Only the question that changes nothing is the real dpkg's.
+    if [ "$*" = --print-architecture ]; then
+      exec env PATH="$(getconf PATH)" dpkg "$@"
+    fi
+    ;;
   git)
     # A clone is an empty folder; what only reads (rev-parse, ls-files) is
     # the real git's.
@@ -192,6 +202,11 @@ case "$ime" in
   shellcheck)
     # Judges nothing (the test command's own static stage runs the real one
     # over every script), unless VJ_KVAR plants a finding: staticke:shellcheck.
+    # A script made for it outside the tree (an absolute path) is logged
+    # line by line, each after "  | ".
+    for f in "$@"; do
+      case "$f" in /*) [ ! -f "$f" ] || sed 's/^/  | /' "$f" >>"$VJ_POZIVI" ;; esac
+    done
     if [[ " ${VJ_KVAR:-} " == *" staticke:shellcheck "* ]]; then
       echo "In ${!#} line 1: SC2086 (warning): a finding planted by the test" >&2
       exit 1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Who runs it: a maintainer, by hand, when what a program draws changes.
 # Makes the README's animations from frames that the programs really draw:
 # each program runs on a private virtual X server, the screenshot tool saves
 # a series of its window's pictures, and ImageMagick joins them into a GIF.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The test command's checks of the Debian package, given the folder into
-# which a packager's 'cmake --install' was staged:
-#   - skripte/ponovljivost.sh builds the package twice, with skripte/paket.sh
+# Who runs it: the test command's package stage (bash skripte/testovi.sh
+# paket), on every run; a maintainer may run it alone after changing
+# debian/. It checks the Debian package, given the folder into which a
+# packager's 'cmake --install' was staged:
+#   - odrzavatelji/ponovljivost.sh builds the package twice, with skripte/paket.sh
 #     as a user does, in different conditions: the two must be byte-identical,
 #     and the first is the package that the checks below look at;
 #   - lintian (pedantic tags shown) finds no error and no warning, but for
@@ -20,7 +22,7 @@
 # On a system without dpkg (no Debian package can be built there) it says
 # so in one line and ends with 0.
 #
-#   bash skripte/provjeri_paket.sh STAGED_ROOT
+#   bash odrzavatelji/provjeri_paket.sh STAGED_ROOT
 set -euo pipefail
 # A CDPATH from the environment would send a relative cd (this one, and
 # the script's later ones) into a folder of the same name elsewhere.
@@ -37,7 +39,7 @@ done
 mapa="$(mktemp -d)"
 trap 'rm -rf "$mapa"' EXIT
 
-bash skripte/ponovljivost.sh "$mapa/paket"
+bash odrzavatelji/ponovljivost.sh "$mapa/paket"
 deb="$(ls "$mapa"/paket/vjetromjer_*.deb)"
 
 # The first build ran the tests that need no display (dh_auto_test), and

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# For maintainers: runs the README's two set-up commands, unchanged, in a
-# fresh minimal Debian system, as a newcomer's machine would, and prints
-# each command's time and status.
+# Who runs it: a maintainer, by hand, as root, before a release and after
+# changing the scripts, debian/ or the build's dependencies. It runs the
+# README's two set-up commands, unchanged, in a fresh minimal Debian
+# system, as a newcomer's machine would, and prints each command's time and
+# status.
 #
-#   sudo bash skripte/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]]
+#   sudo bash odrzavatelji/provjeri_u_chrootu.sh [--bez-apta [--bez-paketa PKG]]
 #       [--zakljucano] [--bez-sudoa] [--sudo-za-apt] [--los-izvor] [--njemacki]
 #       bookworm|trixie|sid [folder]
-#   sudo bash skripte/provjeri_u_chrootu.sh --paket bookworm|trixie|sid [folder]
-#   sudo bash skripte/provjeri_u_chrootu.sh --krizno arm64|i386 bookworm|trixie|sid [folder]
+#   sudo bash odrzavatelji/provjeri_u_chrootu.sh --paket bookworm|trixie|sid [folder]
+#   sudo bash odrzavatelji/provjeri_u_chrootu.sh --krizno arm64|i386 bookworm|trixie|sid [folder]
 #
 # The system is made with mmdebstrap (variant apt: the essential packages
 # and apt, nothing else) from the Debian archive that this machine's apt is

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks that the Debian package is reproducible: builds it twice with
+# Who runs it: provjeri_paket.sh, in the test command's package stage; a
+# maintainer may run it alone before a release. It checks that the Debian
+# package is reproducible: builds it twice with
 # skripte/paket.sh, from two copies of the sources in different folders,
 # seconds apart, with a different umask, locale and time zone, the second
 # without the build-time tests (nocheck, as option and as build profile,
@@ -10,7 +12,7 @@
 # named, the first build's packages and their .buildinfo and .changes files
 # are left there, for the package's other checks.
 #
-#   bash skripte/ponovljivost.sh [FOLDER]
+#   bash odrzavatelji/ponovljivost.sh [FOLDER]
 set -euo pipefail
 # A CDPATH from the environment would send a relative cd (this one, and
 # the script's later ones) into a folder of the same name elsewhere.
