@@ -18,7 +18,13 @@
 #     GoogleTest's Build-Depends are left out by the nocheck build profile;
 #   - the programs are hardened (BIND_NOW, RELRO), the changelog is not
 #     UNRELEASED, and every library the programs link has its development
-#     package among the Build-Depends.
+#     package among the Build-Depends;
+#   - the package's own tests (debian/tests) pass against its contents
+#     (testovi_paketa.sh), and fail, each for its own reason, against
+#     copies with a program that ends at once, a program that draws
+#     nothing, and a manual page missing;
+#   - it builds twice in a row in one tree, and 'debian/rules clean' leaves
+#     that tree as it was checked out.
 # On a system without dpkg (no Debian package can be built there) it says
 # so in one line and ends with 0.
 #
@@ -36,6 +42,7 @@ for n in dpkg dpkg-query dpkg-buildpackage; do
     exit 0
   fi
 done
+source skripte/zajednicko.sh
 mapa="$(mktemp -d)"
 trap 'rm -rf "$mapa"' EXIT
 
@@ -163,6 +170,70 @@ for p in "$mapa"/sadrzaj/usr/bin/* build-paket/alati/ikona_u_kod; do
   done
 done
 echo "the programs are hardened, the changelog names '$distribucija', Build-Depends covers the linked libraries"
+
+# The package's own tests (debian/tests) against its contents, as
+# autopkgtest runs them against the installed package: each must pass, and
+# each must fail for a copy with a fault that it is there to find, each
+# failure for its own reason: a program that ends at once, a program whose
+# window draws nothing, a manual page missing.
+bash odrzavatelji/testovi_paketa.sh "$mapa/sadrzaj" ||
+  { echo "Debian package: its own tests (debian/tests) fail against it (above)"; exit 1; }
+cp -a "$mapa/sadrzaj" "$mapa/odmah"
+printf '#!/bin/sh\nexit 0\n' >"$mapa/odmah/usr/bin/vjetromjer"
+cp -a "$mapa/sadrzaj" "$mapa/prazan"
+printf '#!/bin/sh\nexec xmessage -name prikaz_kvadra -title Kvadar "a window that draws nothing"\n' \
+  >"$mapa/prazan/usr/bin/prikaz_kvadra"
+cp -a "$mapa/sadrzaj" "$mapa/bez_stranice"
+rm "$mapa/bez_stranice/usr/share/man/man1/vjetromjer.1.gz"
+# Each fault: its copy, the test that must find it, and the line that
+# must say why. The three run side by side, each on an X server of its own.
+kvarovi=(
+  "odmah|programi|FAIL: vjetromjer ended with status 0 before its window titled Vjetromjer"
+  "prazan|programi|FAIL: prikaz_kvadra: no its picture (a cube in blended colours) within 10 s"
+  "bez_stranice|datoteke|FAIL: man vjetromjer shows no page naming it"
+)
+for k in "${kvarovi[@]}"; do
+  IFS='|' read -r kopija test _ <<<"$k"
+  VJ_CEKANJE=10 bash odrzavatelji/testovi_paketa.sh "$mapa/$kopija" "$test" \
+    >"$mapa/$kopija.log" 2>&1 &
+done
+wait
+neocekivanih=0
+for k in "${kvarovi[@]}"; do
+  IFS='|' read -r kopija test razlog <<<"$k"
+  if ! grep -qx "$test: FAIL (status [0-9]*)" "$mapa/$kopija.log" ||
+    ! grep -qF "$razlog" "$mapa/$kopija.log"; then
+    cat "$mapa/$kopija.log"
+    echo "Debian package: its test $test did not fail for the fault '$kopija' as it must (above)"
+    neocekivanih=1
+  fi
+done
+[ "$neocekivanih" -eq 0 ] || exit 1
+echo "the package's own tests pass, and fail for a program that ends at once, one that draws" \
+  "nothing and a manual page missing"
+
+# Debian's QA builds a package twice in a row in one tree: after a build,
+# 'debian/rules clean' must leave the tree as it was checked out (every
+# file and folder, with its mode), and a second build must succeed. Both
+# builds without the build-time tests, which the first build above ran.
+mkdir "$mapa/dvaput"
+kopiraj_izvore "$mapa/dvaput"
+stanje_stabla() { (cd "$mapa/dvaput" && find . -printf '%y %m %P\n' | sort); }
+stanje_stabla >"$mapa/dvaput.prije"
+gradi_u_stablu() {  # which build
+  (cd "$mapa/dvaput" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --no-sign \
+    --jobs-try=auto -Pnocheck) >"$mapa/dvaput.log" 2>&1 ||
+    { tail -n 30 "$mapa/dvaput.log"; echo "Debian package: its $1 build in one tree failed"; exit 1; }
+}
+gradi_u_stablu first
+(cd "$mapa/dvaput" && debian/rules clean) >"$mapa/ciscenje.log" 2>&1 ||
+  { cat "$mapa/ciscenje.log"; echo "Debian package: 'debian/rules clean' failed after a build"; exit 1; }
+diff "$mapa/dvaput.prije" <(stanje_stabla) ||
+  { echo "Debian package: after a build, 'debian/rules clean' leaves the tree otherwise than it" \
+      "was checked out ('<' checked out, '>' after clean)"; exit 1; }
+gradi_u_stablu second
+echo "the package builds twice in a row in one tree, and 'debian/rules clean' leaves the tree as" \
+  "it was checked out"
 
 # The files and their modes: what 'cmake --install' staged, as Debian ships
 # it, against what the package holds.

@@ -31,6 +31,7 @@ paket=("${program[@]}" build-essential dpkg-dev debhelper libgtest-dev libgmock-
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream
+  python3 x11-apps x11-utils xdotool
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck

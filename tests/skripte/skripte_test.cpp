@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -522,6 +524,99 @@ TEST(PokretanjeBezZaslonaPadNaKraju, NaredbaZavrsavaStatusomPrograma)
     EXPECT_THAT(i.izlaz, HasSubstr("prikaz_kvadra ran on a virtual X server")) << i.izlaz;
     EXPECT_THAT(i.izlaz, HasSubstr("ended with status 134.")) << i.izlaz;
     EXPECT_TRUE(fs::is_regular_file(putanja_slike(i.izlaz))) << i.izlaz;
+}
+
+// ------------------------------------------------ pokreni.sh with a display
+
+// The run command as a user with a desktop meets it, on a private X server
+// that stands for the user's display, with the real build's programs.
+struct PokretanjeNaZaslonu {
+    KopijaStabla stablo;
+    harness::VirtualniServer server;
+    std::unique_ptr<harness::Proces> naredba;
+    explicit PokretanjeNaZaslonu(const std::vector<std::string> &dodatno = {})
+    {
+        std::vector<std::string> okolina = stablo.okolina_lazni();
+        okolina.insert(okolina.end(), {"DISPLAY=" + server.ime(), "LIBGL_ALWAYS_SOFTWARE=1",
+                                       std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
+        okolina.insert(okolina.end(), dodatno.begin(), dodatno.end());
+        naredba = std::make_unique<harness::Proces>(
+            "/bin/bash",
+            std::vector<std::string>{(stablo.korijen() / "skripte/pokreni.sh").string()}, okolina,
+            harness::Izlazi::greska_i_izlaz);
+    }
+};
+
+// The program opens its window on the display and draws; 'q' ends it and
+// with it the command, whose status is the program's (0, or 3 from a
+// program that fails as it quits), and nothing runs after it: no virtual X
+// server of the command's own, no screenshot.
+TEST(PokretanjeSaZaslonom, QZavrsavaNaredbuStatusomPrograma)
+{
+    for (const int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        PokretanjeNaZaslonu p({"VJ_STATUS_PROGRAMA=" + std::to_string(status)});
+        const harness::Veza x(p.server.ime().c_str());
+        const Window w = harness::nadji_prozor(x, "Vjetromjer");
+        ASSERT_NE(w, 0u) << p.naredba->standardna_greska();
+        EXPECT_TRUE(harness::cekaj_prvu_sliku(x, w));
+        harness::fokusiraj(x, w);
+        harness::pritisni(x, XK_q);
+        ASSERT_TRUE(p.naredba->cekaj_kraj(rok_skripte)) << p.naredba->standardna_greska();
+        const std::string izlaz = p.naredba->standardna_greska();
+        EXPECT_TRUE(p.naredba->izasao_s(status)) << izlaz;
+        EXPECT_THAT(izlaz, Not(HasSubstr("virtual X server"))) << izlaz;
+        EXPECT_FALSE(fs::exists(p.stablo.korijen() / "build/snimke")) << "no screenshot is taken";
+    }
+}
+
+// A signal sent to the command (a terminal closed, a session ending)
+// reaches the program itself: its window goes, and the command ends by it.
+TEST(PokretanjeSaZaslonom, SignalNaredbeStizeDoPrograma)
+{
+    PokretanjeNaZaslonu p;
+    const harness::Veza x(p.server.ime().c_str());
+    const Window w = harness::nadji_prozor(x, "Vjetromjer");
+    ASSERT_NE(w, 0u) << p.naredba->standardna_greska();
+    ASSERT_EQ(kill(p.naredba->pid(), SIGTERM), 0);
+    ASSERT_TRUE(p.naredba->cekaj_kraj(rok_skripte)) << p.naredba->standardna_greska();
+    EXPECT_TRUE(harness::cekaj_dok(
+        [&] { return harness::nadji_prozor(x, "Vjetromjer", 100ms) == 0; }, harness::dugi_rok))
+        << "the program's window is still there";
+}
+
+// ------------------------------------------------ the screenshot tool
+
+// A series (the README's animations are made of them): FRAMES pictures,
+// each saved at least INTERVAL_MS after the one before, of a window that
+// changes in between (the rotor turning); then 'q' ends the program.
+TEST(SnimkaNiz, SlikeRazmaknuteZadanimRazmakom)
+{
+    const harness::VirtualniServer server;
+    const harness::PrivremenaMapa mapa;
+    const std::vector<std::string> okolina{"DISPLAY=" + server.ime(), "LIBGL_ALWAYS_SOFTWARE=1"};
+    harness::Proces program(std::string(GRADNJA) + "/vjetromjer", {}, okolina);
+    harness::Proces snimka(std::string(GRADNJA) + "/snimka/snimka",
+                           {"Vjetromjer", (mapa.put / "niz.png").string(), "1", "5", "300"},
+                           okolina, harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(snimka.cekaj_kraj(rok_skripte)) << snimka.standardna_greska();
+    EXPECT_TRUE(snimka.izasao_s(0)) << snimka.standardna_greska();
+    EXPECT_TRUE(program.cekaj_kraj(rok_skripte)) << "q ends the program after the series";
+    std::vector<fs::file_time_type> vremena;
+    std::vector<harness::Slika> slike;
+    for (int i = 0; i < 5; ++i) {
+        const fs::path f = mapa.put / ("niz-00" + std::to_string(i) + ".png");
+        ASSERT_TRUE(fs::is_regular_file(f)) << f;
+        vremena.push_back(fs::last_write_time(f));
+        slike.push_back(harness::ucitaj_png(f.string()));
+    }
+    for (std::size_t i = 1; i < vremena.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(vremena[i] - vremena[i - 1])
+                      .count(),
+                  295);
+        EXPECT_FALSE(slike[i] == slike[i - 1]) << "the rotor turned between two pictures";
+    }
 }
 
 // Ways in which the picture cannot be saved, each made so that root (CI)
