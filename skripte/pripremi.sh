@@ -31,7 +31,7 @@ paket=("${program[@]}" build-essential dpkg-dev debhelper libgtest-dev libgmock-
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream
-  python3 x11-apps x11-utils xdotool
+  python3 x11-apps x11-utils xdotool librsvg2-bin
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck
@@ -89,6 +89,7 @@ provjeri_bez_apta() {
     imam desktop-file-validate || nedostaje+=("desktop-file-validate (desktop-file-utils)")
     imam man || nedostaje+=("man (man-db)")
     imam nroff || nedostaje+=("nroff (groff)")
+    imam rsvg-convert || nedostaje+=("rsvg-convert (librsvg2-bin)")
     imam openbox || nedostaje+=("the window manager of the close-button test (openbox)")
     imam fluxbox || nedostaje+=("a window manager of the placement tests (fluxbox)")
     imam icewm || nedostaje+=("a window manager of the placement tests (icewm)")

@@ -16,6 +16,7 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +236,53 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         EXPECT_THAT(redovi.front(), testing::StartsWith(velikim + "(1)")) << "the header";
         EXPECT_THAT(redovi.back(), testing::HasSubstr("vjetromjer " PROJECT_VERSION))
             << "the footer";
+    }
+}
+
+// One icon at every size: each program's scalable icon (what a software
+// centre and a HiDPI desktop draw), rendered at each size of its PNG icons
+// (what a launcher draws), is the same picture. Colours are compared
+// premultiplied by their opacity, so that the colour of a fully
+// transparent pixel does not count; a pixel differs when a channel is more
+// than 16 apart, and at most 1 % may (another renderer's antialiasing).
+TEST(Ikone, SvgIPngIstaSlikaUSvakojVelicini)
+{
+    const harness::PrivremenaMapa mapa;
+    for (const char *program : {"vjetromjer", "prikaz_kvadra"}) {
+        for (const int v : {16, 32, 48, 256}) {
+            SCOPED_TRACE(std::string(program) + " at " + std::to_string(v) + " px");
+            const fs::path iscrtano = mapa.put / (std::string(program) + ".png");
+            const std::string strana = std::to_string(v);
+            harness::Proces rsvg(RSVG_CONVERT,
+                                 {"-w", strana, "-h", strana, "-o", iscrtano.string(),
+                                  std::string(IKONE) + "/" + program + ".svg"},
+                                 {}, harness::Izlazi::greska_i_izlaz);
+            ASSERT_TRUE(rsvg.cekaj_kraj(harness::dugi_rok));
+            ASSERT_TRUE(rsvg.izasao_s(0)) << rsvg.standardna_greska();
+            const harness::Slika svg = harness::ucitaj_png(iscrtano.string(), true);
+            const harness::Slika png = harness::ucitaj_png(
+                std::string(IKONE) + "/" + program + "-" + strana + ".png", true);
+            ASSERT_EQ(png.sirina, v);
+            ASSERT_EQ(png.visina, v);
+            ASSERT_EQ(svg.sirina, v);
+            ASSERT_EQ(svg.visina, v);
+            const auto kanali = [](std::uint32_t p) {
+                const int a = static_cast<int>(p >> 24);
+                return std::array<int, 4>{harness::crvena(p) * a / 255,
+                                          harness::zelena(p) * a / 255, harness::plava(p) * a / 255,
+                                          a};
+            };
+            int razlicitih = 0;
+            for (std::size_t i = 0; i < png.pikseli.size(); ++i) {
+                const auto a = kanali(svg.pikseli[i]), b = kanali(png.pikseli[i]);
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (std::abs(a[k] - b[k]) > 16) {
+                        ++razlicitih;
+                        break;
+                    }
+            }
+            EXPECT_LE(razlicitih * 100, v * v) << razlicitih << " of " << v * v << " pixels differ";
+        }
     }
 }
 
