@@ -21,6 +21,12 @@ inline constexpr char poruka_bez_konteksta[] = "Nije moguce kreirati kontekst.";
 inline constexpr std::array<const char *, 3> poruke{poruka_bez_servera, poruka_bez_visuala,
                                                     poruka_bez_konteksta};
 
+// Indirect rendering, as some remote set-ups ask for it: the variable that
+// asks for it, and the option without which Xvfb and Xorg refuse it (the
+// tests start their server with it, and the pages tell users to).
+inline constexpr char okolina_neizravnog[] = "LIBGL_ALWAYS_INDIRECT=1";
+inline constexpr char opcija_neizravnog[] = "+iglx";
+
 // The pages that the manual pages refer to besides their own: the
 // system's (SEE ALSO).
 inline constexpr std::array<const char *, 1> stranice_sustava{"X(7)"};

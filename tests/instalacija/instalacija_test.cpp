@@ -444,6 +444,16 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
     char puni_okret[16];
     std::snprintf(puni_okret, sizeof puni_okret, "%g",
                   360.0 / cinjenice::korak_rotora * cinjenice::perioda_rotora_ms / 1000);
+    // What both pages tell a user to type or expect: the window's size, and
+    // for indirect rendering the variable that asks for it and the server
+    // option that allows it, as the tests themselves use them.
+    const std::string okolina = cinjenice::okolina_neizravnog;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> zajednicke{
+        {"The window asks for its size \\((\\d+) by (\\d+)\\)", {sirina, visina}},
+        {"With indirect rendering asked for \\((\\w+)=(\\S+), as some remote set-ups do\\)",
+         {okolina.substr(0, okolina.find('=')), okolina.substr(okolina.find('=') + 1)}},
+        {"Xorg since 1\\.17 and Xvfb allow it only when started with (\\S+)\\.",
+         {cinjenice::opcija_neizravnog}}};
     const Stranica stranice[] = {
         {"vjetromjer",
          cinjenice::naslov_vjetromjera,
@@ -529,7 +539,9 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
                             harness::Izlazi::greska_i_izlaz);
         ASSERT_TRUE(man.cekaj_kraj(harness::dugi_rok));
         const std::string tekst = man.standardna_greska();
-        for (const auto &[uzorak, brojke] : s.tvrdnje) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> tvrdnje = s.tvrdnje;
+        tvrdnje.insert(tvrdnje.end(), zajednicke.begin(), zajednicke.end());
+        for (const auto &[uzorak, brojke] : tvrdnje) {
             std::smatch m;
             ASSERT_TRUE(std::regex_search(tekst, m, std::regex(uzorak))) << uzorak << "\n" << tekst;
             std::vector<std::string> nadjeno(m.begin() + 1, m.end());

@@ -537,7 +537,7 @@ TEST_P(Otpornost, BezKontekstaSamoPorukaOKontekstu)
 {
     const std::vector<std::string> okoline[] = {
         {"GALLIUM_DRIVER=nepostojeci", "LIBGL_DRIVERS_PATH=/nonexistent", "LD_PRELOAD="},
-        {"LIBGL_ALWAYS_INDIRECT=1"},
+        {cinjenice::okolina_neizravnog},
     };
     for (const auto &okolina : okoline) {
         SCOPED_TRACE(okolina.front());
@@ -671,14 +671,14 @@ bool neizravno_iscrtava(harness::VirtualniServer &server)
 // with status 0 and nothing on stderr, at whichever moment it is destroyed.
 TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
 {
-    harness::VirtualniServer server({"+iglx"});
+    harness::VirtualniServer server({cinjenice::opcija_neizravnog});
     if (!neizravno_iscrtava(server))
         GTEST_SKIP() << "this X server cannot render indirectly (it refuses an indirect context, "
                         "or crashes on one)";
     for (int pokusaj = 0; pokusaj < 5; ++pokusaj) {
         SCOPED_TRACE(pokusaj);
         harness::Proces program(PRIKAZ_KVADRA, {},
-                                {"DISPLAY=" + server.ime(), "LIBGL_ALWAYS_INDIRECT=1"});
+                                {"DISPLAY=" + server.ime(), cinjenice::okolina_neizravnog});
         harness::Veza x(server.ime().c_str());
         Window prozor = 0;
         ASSERT_TRUE(harness::cekaj_dok(
