@@ -1577,8 +1577,23 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     }
     // The README's commands run in the language of the mode: German for
     // --njemacki, else the plain C locale.
-    const bool njemacki =
-        std::find(c.argumenti.begin(), c.argumenti.end(), "--njemacki") != c.argumenti.end();
+    const auto ima = [&](const char *a) {
+        return std::find(c.argumenti.begin(), c.argumenti.end(), a) != c.argumenti.end();
+    };
+    const bool njemacki = ima("--njemacki");
+    // The new system is made with apt told to accept an outdated release
+    // file for unstable alone (the archive's snapshots of it may be past
+    // their date; another release's date is still checked), and with what
+    // the mode needs: sudo for --sudo-za-apt, the locales for --njemacki.
+    std::smatch sustav;
+    ASSERT_TRUE(std::regex_search(pozivi, sustav, std::regex("\nmmdebstrap ([^\n]*)\n"))) << pozivi;
+    EXPECT_EQ(sustav[1].str().find("--aptopt=Acquire::Check-Valid-Until \"false\"") !=
+                  std::string::npos,
+              ima("sid"))
+        << sustav[1];
+    EXPECT_THAT(sustav[1].str(), HasSubstr(std::string(" --include=ca-certificates,git,passwd") +
+                                           (ima("--sudo-za-apt") ? ",sudo" : "") +
+                                           (njemacki ? ",locales" : "") + " "));
     EXPECT_THAT(pozivi, HasSubstr(std::string(" LANG=") + (njemacki ? "de_DE.UTF-8" : "C.UTF-8") +
                                   " bash -c cd "))
         << pozivi;
@@ -1641,6 +1656,15 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
     EXPECT_TRUE(
         std::regex_search(pozivi, std::regex("\nchroot [^\n]*apt-get purge -y -q vjetromjer")))
         << pozivi;
+    // Each installed program is awaited by its window's title, and looked up
+    // in AppStream's catalogue by its name; piuparts checks the release's
+    // date (bookworm is no snapshot past its date).
+    const std::string programi = std::string("vjetromjer:") + cinjenice::naslov_vjetromjera +
+                                 " prikaz_kvadra:" + cinjenice::naslov_kvadra + "; do\n";
+    EXPECT_THAT(pozivi, HasSubstr("for p in " + programi + "      DISPLAY=")) << pozivi;
+    EXPECT_THAT(pozivi, HasSubstr("for k in " + programi + "      appstreamcli get")) << pozivi;
+    EXPECT_THAT(pozivi, HasSubstr("piuparts --distribution=bookworm"));
+    EXPECT_THAT(pozivi, Not(HasSubstr("--no-check-valid-until")));
     EXPECT_EQ(i.status, 0) << i.izlaz;
 }
 
