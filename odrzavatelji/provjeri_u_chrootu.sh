@@ -202,24 +202,13 @@ u_sustavu() {  # a command in the new system, as root, with a plain environment
 # Both installed programs on a virtual X server in the new system, each
 # started through a launcher (empty, or an emulator), drawn for some
 # seconds, pictured with this build's screenshot tool, which then presses
-# 'q'; each must end with status 0, and the pictures must show the programs
-# (skripte_test, PaketUChrootu).
+# 'q' (programi_na_zaslonu.sh); each must end with status 0, and the
+# pictures must show the programs (skripte_test, PaketUChrootu).
 pokreni_programe() {  # launcher, seconds to draw
   local slike
-  # shellcheck disable=SC2016  # expanded in the new system
-  u_sustavu "pokretac='$1' sekunde=$2"'; cd /tmp/paket && set -u
-    n=7
-    Xvfb ":$n" -nolisten tcp -screen 0 1280x1024x24 >xvfb.log 2>&1 & x=$!
-    for _ in $(seq 200); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    ukupno=0
-    for p in vjetromjer:Vjetromjer prikaz_kvadra:Kvadar; do
-      DISPLAY=":$n" $pokretac "/usr/bin/${p%%:*}" & pid=$!
-      DISPLAY=":$n" ./snimka "${p#*:}" "${p%%:*}.png" "$sekunde" || ukupno=1
-      status=0; wait "$pid" || status=$?
-      echo "${pokretac:+$pokretac }/usr/bin/${p%%:*} ended with status $status after q"
-      [ "$status" -eq 0 ] || ukupno=1
-    done
-    kill "$x"; exit "$ukupno"' || return 1
+  cp "$radna/odrzavatelji/programi_na_zaslonu.sh" "$radna/skripte/virtualni_zaslon.sh" \
+    "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
+  u_sustavu "cd /tmp/paket && bash programi_na_zaslonu.sh '$1' $2 /usr/bin ./snimka" || return 1
   slike="$(mktemp -d)"
   cp "$korijen"/tmp/paket/*.png "$slike/"
   VJ_SLIKE_PAKETA="$slike" "$radna/build/tests/skripte/skripte_test" --gtest_filter='PaketUChrootu.*' \
@@ -266,7 +255,7 @@ if [ -n "$krizno" ]; then
   pocetak=$SECONDS
   napravi_sustav "ca-certificates,qemu-user,xvfb,libxtst6,libpng16-16" "$domaca,$krizno"
   mkdir -p "$korijen/tmp/paket"
-  cp "$radna/$deb" "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
+  cp "$radna/$deb" "$korijen/tmp/paket/"
   echo "== $izdanje: apt-get install ./$deb (with what it recommends, of $krizno)"
   u_sustavu "apt-get update -q >/dev/null && cd /tmp/paket &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$deb >apt.log 2>&1 ||
@@ -361,7 +350,7 @@ provjeri_paket() {
   local pocetak=$SECONDS deb
   deb="$(cd "$radna/build/paket" && ls vjetromjer_*.deb)"
   mkdir -p "$korijen/tmp/paket"
-  cp "$radna/build/paket/$deb" "$radna/build/snimka/snimka" "$korijen/tmp/paket/"
+  cp "$radna/build/paket/$deb" "$korijen/tmp/paket/"
   echo "== $izdanje: apt-get install --no-install-recommends ./$deb"
   # A new system's package lists are empty, as mmdebstrap leaves them.
   u_sustavu "apt-get update -q >/dev/null" || return 1

@@ -1620,6 +1620,68 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     }
 }
 
+// What the chroot check runs in the new system to try the installed
+// programs, run here on this build's programs: each is drawn on a virtual X
+// server of the script's own and pictured, 'q' ends it, and the status is
+// 0 exactly when each ended with 0 (here the cube, wrapped, ends with 3).
+TEST(ProgramiNaZaslonu, SlikeIStatusSvakogPrograma)
+{
+    for (const bool pada : {false, true}) {
+        SCOPED_TRACE(pada ? "the cube ends with 3" : "both end with 0");
+        const harness::PrivremenaMapa mapa;
+        for (const char *skripta :
+             {"odrzavatelji/programi_na_zaslonu.sh", "skripte/virtualni_zaslon.sh"})
+            fs::copy_file(fs::path(IZVOR) / skripta, mapa.put / fs::path(skripta).filename());
+        const fs::path programi = mapa.put / "bin";
+        fs::create_directories(programi);
+        fs::create_symlink(fs::path(GRADNJA) / "vjetromjer", programi / "vjetromjer");
+        if (pada) {
+            pisi(programi / "prikaz_kvadra",
+                 "#!/bin/sh\n\"" + std::string(GRADNJA) + "/prikaz_kvadra\"\nexit 3\n");
+            fs::permissions(programi / "prikaz_kvadra", fs::perms(0755));
+        } else {
+            fs::create_symlink(fs::path(GRADNJA) / "prikaz_kvadra", programi / "prikaz_kvadra");
+        }
+        const Ishod i = pokreni_skriptu(
+            "-c",
+            {"cd \"$1\" && bash programi_na_zaslonu.sh '' 1 \"$2\" \"$3\"", "sh", mapa.put.string(),
+             programi.string(), std::string(GRADNJA) + "/snimka/snimka"},
+            {"LIBGL_ALWAYS_SOFTWARE=1"});
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, pada ? 1 : 0) << i.izlaz;
+        EXPECT_THAT(i.izlaz,
+                    HasSubstr(programi.string() + "/vjetromjer ended with status 0 after q"));
+        EXPECT_THAT(i.izlaz, HasSubstr(programi.string() + "/prikaz_kvadra ended with status " +
+                                       (pada ? "3" : "0") + " after q"));
+        for (const char *slika : {"vjetromjer.png", "prikaz_kvadra.png"}) {
+            const harness::Slika s = harness::ucitaj_png((mapa.put / slika).string());
+            EXPECT_GT(harness::pokriveno(s), 1000) << slika << " shows a drawing";
+        }
+    }
+}
+
+// The package's own tests run against a package's contents: what it is
+// not given (no folder, a folder with no usr/, a test that debian/tests/
+// control does not name) ends it with one line and status 2, before any
+// test runs.
+TEST(TestoviPaketa, KrivaUporabaZavrsavaSDva)
+{
+    const harness::PrivremenaMapa prazna;
+    fs::create_directories(prazna.put / "usr");
+    for (const std::vector<std::string> &argumenti : {std::vector<std::string>{},
+                                                      {(prazna.put / "usr").string()},
+                                                      {prazna.put.string(), "nepostojeci"}}) {
+        SCOPED_TRACE(testing::PrintToString(argumenti));
+        const Ishod i =
+            pokreni_skriptu(fs::path(IZVOR) / "odrzavatelji/testovi_paketa.sh", argumenti);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 2) << i.izlaz;
+        EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+        EXPECT_THAT(i.izlaz, Not(HasSubstr(": PASS"))) << i.izlaz;
+        EXPECT_THAT(i.izlaz, Not(HasSubstr(": FAIL"))) << i.izlaz;
+    }
+}
+
 // The package's check, run as root, builds the package and its checks in a
 // temporary copy of the sources: the user's clone holds afterwards exactly
 // the files it held before (no root-owned build folder, no package), and
@@ -1656,12 +1718,15 @@ TEST(ChrootPaket, KlonOstajeKakavJeBio)
     EXPECT_TRUE(
         std::regex_search(pozivi, std::regex("\nchroot [^\n]*apt-get purge -y -q vjetromjer")))
         << pozivi;
-    // Each installed program is awaited by its window's title, and looked up
-    // in AppStream's catalogue by its name; piuparts checks the release's
-    // date (bookworm is no snapshot past its date).
+    // The installed programs are run by programi_na_zaslonu.sh
+    // (ProgramiNaZaslonu), and looked up in AppStream's catalogue by their
+    // names; piuparts checks the release's date (bookworm is no snapshot
+    // past its date).
     const std::string programi = std::string("vjetromjer:") + cinjenice::naslov_vjetromjera +
                                  " prikaz_kvadra:" + cinjenice::naslov_kvadra + "; do\n";
-    EXPECT_THAT(pozivi, HasSubstr("for p in " + programi + "      DISPLAY=")) << pozivi;
+    EXPECT_THAT(pozivi, HasSubstr("cd /tmp/paket && bash programi_na_zaslonu.sh '' 2 /usr/bin "
+                                  "./snimka"))
+        << pozivi;
     EXPECT_THAT(pozivi, HasSubstr("for k in " + programi + "      appstreamcli get")) << pozivi;
     EXPECT_THAT(pozivi, HasSubstr("piuparts --distribution=bookworm"));
     EXPECT_THAT(pozivi, Not(HasSubstr("--no-check-valid-until")));
