@@ -459,6 +459,7 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
          cinjenice::naslov_vjetromjera,
          {"q"},
          {{prozor, {"vjetromjer", sirina, visina, cinjenice::naslov_vjetromjera}},
+          {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_vjetromjera}},
           {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
            "([\\d.]+) seconds, (\\S+) seen from above",
            {std::to_string(cinjenice::korak_rotora), std::to_string(cinjenice::perioda_rotora_ms),
@@ -467,6 +468,7 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
          cinjenice::naslov_kvadra,
          {"r", "R", "q"},
          {{prozor, {"prikaz_kvadra", sirina, visina, cinjenice::naslov_kvadra}},
+          {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_kvadra}},
           {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\), (\\S+) "
            "seen from that direction",
            {std::to_string(cinjenice::korak_kvadra), std::to_string(os[0]), std::to_string(os[1]),
@@ -547,6 +549,14 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
             std::vector<std::string> nadjeno(m.begin() + 1, m.end());
             EXPECT_EQ(nadjeno, brojke) << uzorak;
         }
+        // COPYRIGHT holds the licence's own copyright line, and names the
+        // licence.
+        std::string autorska = procitaj(LICENCA);
+        autorska = autorska.substr(autorska.find("Copyright (c) ") + 14);
+        autorska = autorska.substr(0, autorska.find('\n'));
+        EXPECT_THAT(izvor_stranice,
+                    testing::HasSubstr(".SH COPYRIGHT\nCopyright \\(co " + autorska +
+                                       ".\nOffered under the MIT licence.\n"));
         // Each message, in Croatian, comes with its English words, quoted.
         for (const char *poruka : cinjenice::poruke) {
             const std::string izvor_poruke = izvor_stranice.substr(
