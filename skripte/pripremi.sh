@@ -3,7 +3,9 @@
 #   program   building and running the programs on a display;
 #   zaslon    the same on a machine without one (the virtual X server and
 #             what the screenshot tool is built from);
-#   paket     building the Debian package (debhelper and dpkg's tools);
+#   paket     building the Debian package: dpkg's tools and build-essential,
+#             then the Build-Depends of debian/control, the one list of
+#             what the package's build needs (apt-get build-dep);
 #   testovi   building and running every test;
 # any further arguments are Debian package names to add (a tool each).
 #
@@ -27,7 +29,7 @@ program=(
   libgl1-mesa-dri libglx-mesa0
 )
 zaslon=("${program[@]}" xvfb libxtst-dev)
-paket=("${program[@]}" build-essential dpkg-dev debhelper libgtest-dev libgmock-dev)
+paket=(build-essential dpkg-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream
@@ -152,9 +154,17 @@ nedostaju=()
 for p in "${paketi[@]}"; do
   [ -n "${instalirano[$p]:-}" ] || nedostaju+=("$p")
 done
-[ ${#nedostaju[@]} -eq 0 ] && exit 0
+# The package's build needs what debian/control's Build-Depends names:
+# dpkg-checkbuilddeps' status says whether it is all here (it is not,
+# while dpkg-dev itself is missing), and apt-get build-dep installs it.
+gradnja=0
+if [ "$skup" = paket ] && ! dpkg-checkbuilddeps debian/control >/dev/null 2>&1; then
+  gradnja=1
+fi
+[ ${#nedostaju[@]} -eq 0 ] && [ "$gradnja" -eq 0 ] && exit 0
 
-echo "installing ${#nedostaju[@]} Debian packages: ${nedostaju[*]}"
+[ ${#nedostaju[@]} -eq 0 ] || echo "installing ${#nedostaju[@]} Debian packages: ${nedostaju[*]}"
+[ "$gradnja" -eq 0 ] || echo "installing the Build-Depends of debian/control (apt-get build-dep)"
 
 # Installing needs root. Without sudo, or for a user whom sudo refuses,
 # say what an administrator has to install instead of failing inside apt.
@@ -162,7 +172,8 @@ bez_ovlasti() {  # why
   {
     echo "$0: installing the packages needs root, and $1."
     echo "Ask an administrator to run, as root:"
-    echo "  apt-get install --no-install-recommends ${nedostaju[*]}"
+    [ ${#nedostaju[@]} -eq 0 ] || echo "  apt-get install --no-install-recommends ${nedostaju[*]}"
+    [ "$gradnja" -eq 0 ] || echo "  apt-get build-dep --no-install-recommends $PWD"
     echo "then run the command again."
   } >&2
   exit 1
@@ -215,7 +226,8 @@ if ! apt_get update; then
     sed 's/^E: //' | paste -sd ' ' -)" \
     "Going on with the sources that worked." >&2
 fi
-if ! apt_get install -y --no-install-recommends "${nedostaju[@]}"; then
+# What apt said when an installation failed, then the end.
+neuspjeh() {
   if grep -q 'Could not get lock' "$zapis"; then
     echo "$0: another package manager held dpkg's lock for 10 minutes; run the command again" \
       "once it is done." >&2
@@ -228,4 +240,11 @@ if ! apt_get install -y --no-install-recommends "${nedostaju[@]}"; then
     echo "$0: installing the packages failed (apt's output above)." >&2
   fi
   exit 1
+}
+if [ ${#nedostaju[@]} -gt 0 ]; then
+  apt_get install -y --no-install-recommends "${nedostaju[@]}" || neuspjeh
+fi
+# A path, as apt-get build-dep takes a folder with debian/control.
+if [ "$gradnja" -eq 1 ]; then
+  apt_get build-dep -y --no-install-recommends "$PWD" || neuspjeh
 fi

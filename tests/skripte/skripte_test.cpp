@@ -128,6 +128,7 @@ public:
         fs::copy_file(fs::path(LAZNI_ALATI) / "lazni.sh", lazni() / "lazni.sh");
         for (const std::string &alat : alati_koji_mijenjaju)
             dodaj_lazni(alat);
+        dodaj_lazni("dpkg-checkbuilddeps");
         dodaj_lazni("shellcheck");
         pisi(scenarij(), "");
         pisi(pozivi(), "");
@@ -1037,29 +1038,57 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
     }
 }
 
-// The package command's task installs what dpkg-buildpackage checks for
-// before it builds: every Build-Depends of debian/control (debhelper for
-// debhelper-compat), dpkg's development tools and build-essential.
+// The package task's one list is debian/control's Build-Depends: while
+// dpkg-checkbuilddeps finds them unmet, apt-get build-dep installs them
+// from the clone's own folder (through sudo for a user, as the rest), after
+// dpkg's tools and build-essential; when they are met, nothing is run. In
+// German too, and with a broken source.
 TEST(PripremaPokrivaGradnju, PaketnaZadacaInstaliraOvisnostiGradnje)
 {
-    std::set<std::string> potrebno{"dpkg-dev", "build-essential"};
-    const std::string kontrola = harness::procitaj(fs::path(IZVOR) / "debian/control");
-    const std::size_t pocetak = kontrola.find("Build-Depends:");
-    ASSERT_NE(pocetak, std::string::npos);
-    const std::string polje =
-        kontrola.substr(pocetak + 14, kontrola.find("\nStandards-Version:") - pocetak - 14);
-    static const std::regex ime("(?:^|,)\\s*([a-z0-9][a-z0-9+.-]+)");
-    for (std::sregex_iterator m(polje.begin(), polje.end(), ime), kraj; m != kraj; ++m)
-        potrebno.insert((*m)[1].str() == "debhelper-compat" ? "debhelper" : (*m)[1].str());
-    ASSERT_THAT(potrebno, testing::Contains("libpng-dev"));
-    const KopijaStabla stablo;
-    pisi(stablo.scenarij(), "NEDOSTAJE='*'\n");
-    const Ishod i = stablo.pokreni("pripremi.sh", {"paket"});
-    ASSERT_TRUE(i.zavrsio) << i.izlaz;
-    EXPECT_EQ(i.status, 0) << i.izlaz;
-    const std::set<std::string> instalirano = instalirani(stablo);
-    for (const std::string &p : potrebno)
-        EXPECT_THAT(instalirano, testing::Contains(p)) << "the package command's task lacks " << p;
+    struct Slucaj {
+        const char *ime;
+        std::string scenarij;
+        bool korisnik;
+        std::vector<std::string> instalira;  // apt-get install's packages
+        bool build_dep;                      // apt-get build-dep of the clone
+    };
+    for (const Slucaj &c :
+         {Slucaj{"nothing installed",
+                 "NEDOSTAJE='*'\nGRADNJA_NEZADOVOLJENA=1\n",
+                 false,
+                 {"build-essential", "dpkg-dev"},
+                 true},
+          Slucaj{"a user, the Build-Depends alone missing, a broken source",
+                 "GRADNJA_NEZADOVOLJENA=1\nSUDO=samo_apt\nUPDATE_PADA=http://nema.example\n",
+                 true,
+                 {},
+                 true},
+          Slucaj{"all there", "", false, {}, false}}) {
+        SCOPED_TRACE(c.ime);
+        const KopijaStabla stablo;
+        pisi(stablo.scenarij(), c.scenarij);
+        fs::permissions(stablo.pozivi(), fs::perms(0666));
+        fs::permissions(stablo.korijen(), fs::perms(0755));
+        std::vector<std::string> okolina = stablo.okolina_lazni();
+        okolina.insert(okolina.end(), {"LC_ALL=", "LANG=de_DE.UTF-8"});
+        harness::Proces p(
+            "/bin/bash", {(stablo.korijen() / "skripte/pripremi.sh").string(), "paket"}, okolina,
+            harness::Izlazi::greska_i_izlaz, c.korisnik && geteuid() == 0 ? nitko : -1);
+        ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
+        EXPECT_TRUE(p.izasao_s(0)) << p.standardna_greska();
+        const std::set<std::string> instalirano = instalirani(stablo);
+        EXPECT_EQ(instalirano, std::set<std::string>(c.instalira.begin(), c.instalira.end()));
+        const std::string pozivi = harness::procitaj(stablo.pozivi());
+        const std::string build_dep = std::string(c.korisnik ? "sudo " : "") +
+                                      "apt-get -q -o DPkg::Lock::Timeout=600 build-dep -y "
+                                      "--no-install-recommends " +
+                                      stablo.korijen().string() + "\n";
+        EXPECT_EQ(pozivi.find(build_dep) != std::string::npos, c.build_dep) << pozivi;
+        if (c.build_dep) {
+            EXPECT_THAT(p.standardna_greska(),
+                        HasSubstr("installing the Build-Depends of debian/control"));
+        }
+    }
 }
 
 // Without apt, the libraries are looked up by skripte/ovisnosti with

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stand-ins for the scripts' tests: for the commands that change a machine
 # (apt, apt-get, dpkg, dpkg-query, sudo, mmdebstrap, mount, umount, chroot,
-# useradd), and for the static checks' tools (ShellCheck's, and in one test
+# useradd), for dpkg-checkbuilddeps, and for the static checks' tools (ShellCheck's, and in one test
 # clang-tidy's, cppcheck's and clang-format's). Linked under those names into a
 # scratch folder at the head of the PATH. What they
 # do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
@@ -12,8 +12,9 @@
 #                        passes with the lock still held
 #   BRAVA_DRZI="..."     the process that holds it, as apt names it
 #   UPDATE_PADA=URL      apt-get update fails for this source
-#   INSTALL_PADA=1       apt-get install fails with an apt error
-#   INSTALL_PADA=bez_greske  apt-get install fails with no "E:" line
+#   INSTALL_PADA=1       apt-get install (or build-dep) fails with an apt error
+#   INSTALL_PADA=bez_greske  it fails with no "E:" line
+#   GRADNJA_NEZADOVOLJENA=1  dpkg-checkbuilddeps finds Build-Depends missing
 #   SUDO=sve|samo_apt|odbija
 #                        sudo runs anything; only apt-get (as a rule
 #                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
@@ -98,7 +99,7 @@ case "$ime" in
           exit 100
         fi
         ;;
-      *" install "*)
+      *" install "* | *" build-dep "*)
         if [ "${BRAVA:-0}" -gt 0 ]; then
           if njemacki; then
             echo "Warten auf Sperre für Zwischenspeicher: Sperre konnte nicht erlangt werden, sie wird von Prozess ${BRAVA_DRZI} gehalten."
@@ -139,6 +140,11 @@ case "$ime" in
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
     # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
+    ;;
+  dpkg-checkbuilddeps)
+    # Whether the Build-Depends are all installed: by its status alone.
+    [ -z "${GRADNJA_NEZADOVOLJENA:-}" ]
+    exit
     ;;
   dpkg)
     # Only the question that changes nothing is the real dpkg's.
