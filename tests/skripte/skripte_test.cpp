@@ -1555,11 +1555,9 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"--bez-sudoa", "--sudo-za-apt", "bookworm"},
                     std::vector<std::string>{"--bez-apta", "--bez-paketa", "xvfb;rm -rf /",
                                              "bookworm"},
-                    // A cross build for an architecture that it does not
-                    // know, or together with another mode.
-                    std::vector<std::string>{"--krizno", "armhf;rm -rf /", "bookworm"},
-                    std::vector<std::string>{"--krizno", "arm64", "--paket", "bookworm"},
-                    std::vector<std::string>{"--krizno", "i386", "--bez-apta", "bookworm"}));
+                    // The package's modes are another script's now.
+                    std::vector<std::string>{"--paket", "bookworm"},
+                    std::vector<std::string>{"--krizno", "arm64", "bookworm"}));
 
 // The check's own verdict, run against stand-ins for mmdebstrap, mount,
 // chroot and git (and for id, which says root): nothing is made or mounted
@@ -1711,74 +1709,147 @@ TEST(TestoviPaketa, KrivaUporabaZavrsavaSDva)
     }
 }
 
-// The package's check, run as root, builds the package and its checks in a
-// temporary copy of the sources: the user's clone holds afterwards exactly
-// the files it held before (no root-owned build folder, no package), and
-// the copy is gone. In the new system the package is installed from its
-// file as the README says, without what it only recommends, and purged.
-TEST(ChrootPaket, KlonOstajeKakavJeBio)
+// ------------------------------------------------ provjeri_debian.sh
+
+// The check by Debian's own builders, in a scratch tree against stand-ins
+// for sbuild, autopkgtest, piuparts, mmdebstrap and the rest (and an id
+// that says root): what it is not given, or what is missing to run it,
+// ends it with one line and status 2 before anything is built.
+TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
 {
-    const KopijaStabla stablo;
-    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
-        stablo.dodaj_lazni(alat);
-    pisi(stablo.scenarij(), "KORIJEN=1\n");
-    const auto sadrzaj = [&] {
-        std::set<std::string> putevi;
-        for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))
-            if (e.path() != stablo.pozivi())
-                putevi.insert(fs::relative(e.path(), stablo.korijen()).string());
-        return putevi;
+    struct Slucaj {
+        std::vector<std::string> argumenti;
+        std::string scenarij;
+        std::string kaze;
     };
-    const std::set<std::string> prije = sadrzaj();
-    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", {"--paket", "bookworm"},
-                                   {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
-    ASSERT_TRUE(i.zavrsio) << i.izlaz;
-    if (i.izlaz.find("no Debian archive found") != std::string::npos)
-        GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
-    EXPECT_EQ(sadrzaj(), prije) << i.izlaz;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex("built in (/[^ \n]+)\n"))) << i.izlaz;
-    EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary copy is removed";
-    const std::string pozivi = harness::procitaj(stablo.pozivi());
-    EXPECT_TRUE(std::regex_search(
-        pozivi, std::regex("\nchroot [^\n]*apt-get install -y -q +--no-install-recommends "
-                           "\\./vjetromjer_1\\.0\\.0_amd64\\.deb")))
-        << pozivi;
-    EXPECT_TRUE(
-        std::regex_search(pozivi, std::regex("\nchroot [^\n]*apt-get purge -y -q vjetromjer")))
-        << pozivi;
-    // The installed programs are run by programi_na_zaslonu.sh
-    // (ProgramiNaZaslonu), and looked up in AppStream's catalogue by their
-    // names; piuparts checks the release's date (bookworm is no snapshot
-    // past its date).
-    const std::string programi = std::string("vjetromjer:") + cinjenice::naslov_vjetromjera +
-                                 " prikaz_kvadra:" + cinjenice::naslov_kvadra + "; do\n";
-    EXPECT_THAT(pozivi, HasSubstr("cd /tmp/paket && bash programi_na_zaslonu.sh '' 2 /usr/bin "
-                                  "./snimka"))
-        << pozivi;
-    EXPECT_THAT(pozivi, HasSubstr("for k in " + programi + "      appstreamcli get")) << pozivi;
-    EXPECT_THAT(pozivi, HasSubstr("piuparts --distribution=bookworm"));
-    EXPECT_THAT(pozivi, Not(HasSubstr("--no-check-valid-until")));
-    EXPECT_EQ(i.status, 0) << i.izlaz;
+    for (const Slucaj &c :
+         {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
+          Slucaj{{"paket", "wheezy"}, "", "usage: "},
+          Slucaj{{"paket", "bookworm", "x"}, "", "usage: "},
+          Slucaj{{"krizno", "armhf;rm -rf /", "bookworm"}, "", "usage: "},
+          Slucaj{{"krizno", "bookworm"}, "", "usage: "},
+          Slucaj{{"paket", "bookworm"},
+                 "BEZ_PODIDOVA=1\n",
+                 "needs subordinate user ids for root, who has none: usermod --add-subuids"}}) {
+        SCOPED_TRACE(testing::PrintToString(c.argumenti));
+        const KopijaStabla stablo;
+        for (const char *alat : {"id", "sbuild", "autopkgtest", "piuparts", "getsubids",
+                                 "newuidmap", "qemu-aarch64", "qemu-i386"})
+            stablo.dodaj_lazni(alat);
+        pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
+        const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 2) << i.izlaz;
+        EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
+        EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+        const std::string pozivi = harness::procitaj(stablo.pozivi());
+        for (const char *alat : {"sbuild", "mmdebstrap", "autopkgtest", "piuparts"})
+            EXPECT_THAT(pozivi, Not(HasSubstr(std::string("\n") + alat + " "))) << pozivi;
+    }
 }
 
-// The package that apt cannot install in the new system fails the check,
-// before any program of it is run.
-TEST(ChrootPaket, NeuspjelaInstalacijaRusiProvjeru)
+// Its verdict: sbuild (in unshare mode, on the build system that
+// mmdebstrap makes when it is missing, for the release named), then
+// autopkgtest on its unshare server, then piuparts; each failure ends the
+// check with status 1 before the next step, and names the step. For sid,
+// apt accepts an outdated release file, and piuparts too. A cross build's
+// package whose programs are not of its architecture fails before any
+// system runs them. The temporary folder is gone at the end and the
+// scratch tree is as it was.
+TEST(ProvjeraDebiana, StatusJeStatusKoraka)
 {
-    const KopijaStabla stablo;
-    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
-        stablo.dodaj_lazni(alat);
-    pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='./vjetromjer_1.0.0_amd64.deb'\n");
-    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", {"--paket", "bookworm"},
-                                   {std::string("VJ_GOTOVA_GRADNJA=") + GRADNJA});
-    ASSERT_TRUE(i.zavrsio) << i.izlaz;
-    if (i.izlaz.find("no Debian archive found") != std::string::npos)
-        GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
-    EXPECT_EQ(i.status, 1) << i.izlaz;
-    EXPECT_THAT(i.izlaz, HasSubstr("the Debian package's check ended with status 1")) << i.izlaz;
-    EXPECT_THAT(harness::procitaj(stablo.pozivi()), Not(HasSubstr("/usr/bin/vjetromjer")))
-        << "no program of a package that did not install is run";
+    struct Slucaj {
+        const char *ime;
+        std::vector<std::string> argumenti;
+        std::string scenarij;
+        int status;
+        std::string kaze;
+        std::vector<std::string> pozvani, nepozvani;
+    };
+    for (const Slucaj &c :
+         {Slucaj{"all pass",
+                 {"paket", "bookworm"},
+                 "",
+                 0,
+                 "== bookworm: piuparts passed",
+                 {"\nsbuild --chroot-mode=unshare --chroot=", "--dist=bookworm --no-run-lintian",
+                  "\nautopkgtest --apt-upgrade ", " -- unshare --release bookworm --tarball ",
+                  "\npiuparts --distribution=bookworm --mirror=",
+                  "\nmmdebstrap --quiet --variant=buildd bookworm "},
+                 {"Check-Valid-Until", "--no-check-valid-until", "--host="}},
+          Slucaj{"sid",
+                 {"paket", "sid"},
+                 "",
+                 0,
+                 "== sid: piuparts passed",
+                 {"\nmmdebstrap --quiet --variant=buildd --aptopt=Acquire::Check-Valid-Until "
+                  "\"false\" sid ",
+                  " --no-check-valid-until "},
+                 {}},
+          Slucaj{"sbuild fails",
+                 {"paket", "trixie"},
+                 "SBUILD_PADA=1\n",
+                 1,
+                 "== trixie: sbuild failed",
+                 {"CMake Error: Could NOT find PNG"},
+                 {"\nautopkgtest ", "\npiuparts "}},
+          Slucaj{"autopkgtest fails",
+                 {"paket", "bookworm"},
+                 "AUTOPKGTEST_PADA=1\n",
+                 1,
+                 "== bookworm: autopkgtest failed (status 4)",
+                 {"programi             FAIL"},
+                 {"\npiuparts "}},
+          Slucaj{"piuparts fails",
+                 {"paket", "bookworm"},
+                 "PIUPARTS_PADA=1\n",
+                 1,
+                 "== bookworm: piuparts failed",
+                 {"Package purging left files"},
+                 {}},
+          Slucaj{"a cross build of another machine's programs",
+                 {"krizno", "arm64", "bookworm"},
+                 "",
+                 1,
+                 "== bookworm: the package is not of arm64",
+                 {"--host=arm64 --profiles=cross,nocheck", "Architecture: arm64",
+                  "/usr/bin/vjetromjer is an ELF file for Advanced Micro Devices X86-64"},
+                 {"--architectures="}}}) {
+        SCOPED_TRACE(c.ime);
+        const KopijaStabla stablo;
+        for (const char *alat : {"id", "sbuild", "autopkgtest", "piuparts", "getsubids",
+                                 "newuidmap", "qemu-aarch64", "qemu-i386"})
+            stablo.dodaj_lazni(alat);
+        fs::copy(fs::path(IZVOR) / "debian", stablo.korijen() / "debian",
+                 fs::copy_options::recursive);
+        pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
+        const auto sadrzaj = [&] {
+            std::set<std::string> putevi;
+            for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))
+                if (e.path() != stablo.pozivi())
+                    putevi.insert(fs::relative(e.path(), stablo.korijen()).string());
+            return putevi;
+        };
+        const std::set<std::string> prije = sadrzaj();
+        const harness::PrivremenaMapa predmemorija;
+        const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti,
+                                       {"XDG_CACHE_HOME=" + predmemorija.put.string()});
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        if (i.izlaz.find("no Debian archive found") != std::string::npos)
+            GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
+        EXPECT_EQ(i.status, c.status) << i.izlaz;
+        EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
+        const std::string pozivi = harness::procitaj(stablo.pozivi());
+        for (const std::string &p : c.pozvani)
+            EXPECT_THAT(pozivi + i.izlaz, HasSubstr(p));
+        for (const std::string &p : c.nepozvani)
+            EXPECT_THAT(pozivi, Not(HasSubstr(p)));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(pozivi, m, std::regex("--build-dir=(/[^ \n]+)/izgradnja")))
+            << pozivi;
+        EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary folder is removed";
+        EXPECT_EQ(sadrzaj(), prije) << i.izlaz;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,6 +23,17 @@
 #   KORIJEN=1            id -u says 0 (root), whoever runs it
 #   CHROOT_PADA="text"   a command run through chroot whose words contain
 #                        the text ends with status 1
+# and, for the maintainers' check with Debian's builders (linked only by
+# its tests):
+#   SBUILD_PADA=1        sbuild fails as a failed build does
+#   SBUILD_ELF=PATH      the programs of the package that sbuild makes are
+#                        copies of this file (/bin/true by default)
+#   AUTOPKGTEST_PADA=1   autopkgtest reports a failed test (status 4)
+#   PIUPARTS_PADA=1      piuparts fails
+#   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
+# sbuild otherwise leaves in its --build-dir a log whose tests all passed
+# and a real package of its --host architecture (this machine's by default);
+# newuidmap, qemu-aarch64 and qemu-i386 do nothing.
 # and, for the package command:
 #   DEB_PADA=1           dpkg-buildpackage fails as a failed build does;
 #                        otherwise it leaves a package's four files beside
@@ -140,6 +151,44 @@ case "$ime" in
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
     # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
+    ;;
+  sbuild)
+    izgradnja="" domacin="$(PATH="$(getconf PATH)" dpkg --print-architecture)"
+    for a in "$@"; do
+      case "$a" in
+        --build-dir=*) izgradnja="${a#*=}" ;;
+        --host=*) domacin="${a#*=}" ;;
+      esac
+    done
+    zapis="$izgradnja/vjetromjer_1.0.0_$domacin.build"
+    if [ -n "${SBUILD_PADA:-}" ]; then
+      printf 'CMake Error: Could NOT find PNG\nStatus: failed\n' >"$zapis"
+      exit 1
+    fi
+    printf '100%% tests passed, 0 tests failed out of 22\nStatus: successful\n' >"$zapis"
+    paket="$(mktemp -d)"
+    mkdir -p "$paket/DEBIAN" "$paket/usr/bin"
+    printf 'Package: vjetromjer\nVersion: 1.0.0\nArchitecture: %s\nMaintainer: z <z@example.org>\nDescription: z\n' \
+      "$domacin" >"$paket/DEBIAN/control"
+    for p in vjetromjer prikaz_kvadra; do cp "${SBUILD_ELF:-/bin/true}" "$paket/usr/bin/$p"; done
+    dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer_1.0.0_$domacin.deb" >/dev/null
+    rm -rf "$paket"
+    ;;
+  autopkgtest)
+    echo "autopkgtest [00:00:00]: @@@@@@@@@@@@@@@@@@@@ summary"
+    if [ -n "${AUTOPKGTEST_PADA:-}" ]; then
+      echo "programi             FAIL non-zero exit status 1"
+      exit 4
+    fi
+    echo "programi             PASS"
+    ;;
+  piuparts)
+    [ -z "${PIUPARTS_PADA:-}" ] || { echo "ERROR: FAIL: Package purging left files on system"; exit 1; }
+    echo "PASS: All tests."
+    ;;
+  getsubids)
+    [ -z "${BEZ_PODIDOVA:-}" ] || exit 1
+    echo "0: $1 100000 65536"
     ;;
   dpkg-checkbuilddeps)
     # Whether the Build-Depends are all installed: by its status alone.

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Who runs it: a maintainer, by hand, before a release and after changing
+# debian/ or the build's dependencies. It judges the Debian package with
+# Debian's own builders and checks, each in a fresh system of its own that
+# it removes again, so that nothing is installed on this machine:
+#
+#   bash odrzavatelji/provjeri_debian.sh paket bookworm|trixie|sid
+#       sbuild builds the package from a source package of the tree as it
+#       stands, in a clean system with only the Build-Depends (its
+#       build-time tests run and must pass); autopkgtest runs the package's
+#       own tests (debian/tests) against it installed in a fresh system
+#       (its unshare server); piuparts installs, removes and purges it in a
+#       system of its own and compares the files before and after.
+#   bash odrzavatelji/provjeri_debian.sh krizno arm64|i386 bookworm|trixie|sid
+#       sbuild cross-builds it for that architecture (--host, build
+#       profiles cross and nocheck); the package must be of it, and its
+#       programs its ELF files. Then mmdebstrap makes a system with both
+#       architectures, installs the package there with the GL driver of its
+#       architecture, and runs both programs under qemu-user on a virtual X
+#       server (programi_na_zaslonu.sh): their first pictures are checked as
+#       the tests check the run command's (skripte_test, PaketUChrootu), and
+#       'q' must end each with 0.
+#
+# The systems come from the Debian archive that this machine's apt uses.
+# sbuild and autopkgtest unpack the build system ~/.cache/sbuild/
+# RELEASE-ARCH.tar (this machine's ARCH), which mmdebstrap makes here when
+# it is missing (remove it to have it made anew). Needs sbuild, mmdebstrap,
+# uidmap and autopkgtest, and subordinate user ids for the user who runs it
+# (adduser gives them to a user; root has none until given, for example
+# with 'usermod --add-subuids 100000-165535 --add-subgids 100000-165535
+# root'); piuparts, and root, for paket; qemu-user for krizno.
+set -euo pipefail
+# A CDPATH from the environment would send a relative cd (this one, and
+# the script's later ones) into a folder of the same name elsewhere.
+unset CDPATH
+cd -- "$(dirname -- "$0")/.."
+
+uporaba="usage: $0 paket bookworm|trixie|sid | krizno arm64|i386 bookworm|trixie|sid"
+nacin="${1:-}" arhitektura="" izdanje=""
+case "$nacin" in
+  paket) [ $# -eq 2 ] && izdanje="$2" ;;
+  krizno) [ $# -eq 3 ] && arhitektura="$2" izdanje="$3" ;;
+esac
+case "$nacin:$arhitektura" in
+  paket: | krizno:arm64 | krizno:i386) ;;
+  *) echo "$uporaba" >&2; exit 2 ;;
+esac
+case "$izdanje" in
+  bookworm | trixie | sid) ;;
+  *) echo "$uporaba" >&2; exit 2 ;;
+esac
+potrebno=(sbuild mmdebstrap newuidmap getsubids dpkg-source)
+[ "$nacin" = paket ] && potrebno+=(autopkgtest piuparts)
+[ "$nacin" = krizno ] && potrebno+=(qemu-aarch64)
+for n in "${potrebno[@]}"; do
+  command -v "$n" >/dev/null 2>&1 ||
+    { echo "$0: $n is missing; install sbuild, mmdebstrap, uidmap, autopkgtest, piuparts and qemu-user" >&2; exit 2; }
+done
+if [ "$nacin" = paket ] && [ "$(id -u)" -ne 0 ]; then
+  echo "$0: piuparts needs root: run the paket check as root" >&2
+  exit 2
+fi
+korisnik="$(id -un)"
+if ! getsubids "$korisnik" >/dev/null 2>&1; then
+  echo "$0: sbuild's unshare mode needs subordinate user ids for $korisnik, who has none:" \
+    "usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $korisnik" >&2
+  exit 2
+fi
+source skripte/zajednicko.sh
+source odrzavatelji/arhiva.sh
+
+domaca="$(dpkg --print-architecture)"
+sustav="${XDG_CACHE_HOME:-$HOME/.cache}/sbuild/$izdanje-$domaca.tar"
+if [ ! -e "$sustav" ]; then
+  echo "== $izdanje: the build system, $sustav (mmdebstrap --variant=buildd)"
+  mkdir -p "$(dirname "$sustav")"
+  mmdebstrap --quiet --variant=buildd "${apt_opcije[@]}" "$izdanje" "$sustav" \
+    "deb $arhiva $izdanje main"
+fi
+
+# The source package of the tree as it stands (committed or not), and what
+# checks the pictures, in a temporary folder that is removed at the end.
+mapa="$(mktemp -d /tmp/vjetromjer-debian.XXXXXX)"
+trap 'rm -rf "$mapa"' EXIT
+verzija="$(dpkg-parsechangelog -S Version)"
+mkdir -p "$mapa/izvor/vjetromjer-$verzija" "$mapa/izgradnja"
+kopiraj_izvore "$mapa/izvor/vjetromjer-$verzija"
+(cd "$mapa/izvor" && dpkg-source --build "vjetromjer-$verzija" >/dev/null) ||
+  { echo "$0: dpkg-source could not make the source package (above)" >&2; exit 1; }
+dsc="$mapa/izvor/vjetromjer_$verzija.dsc"
+
+# sbuild, in unshare mode, on the build system above. Its log is kept in
+# the temporary folder; its last lines are shown when it fails.
+sbuild_gradi() {  # further sbuild options
+  local pocetak=$SECONDS
+  if ! sbuild --chroot-mode=unshare --chroot="$sustav" --dist="$izdanje" --no-run-lintian \
+    --no-run-piuparts --no-run-autopkgtest --build-dir="$mapa/izgradnja" "$@" "$dsc" \
+    >"$mapa/sbuild.log" 2>&1; then
+    tail -n 40 "$mapa"/izgradnja/*.build 2>/dev/null || tail -n 40 "$mapa/sbuild.log"
+    echo "== $izdanje: sbuild failed $*"
+    exit 1
+  fi
+  echo "== $izdanje: sbuild $* built the package in $((SECONDS - pocetak)) s:" \
+    "$(grep -hE '^Status: ' "$mapa"/izgradnja/*.build | tail -n 1)"
+}
+
+if [ "$nacin" = paket ]; then
+  sbuild_gradi --jobs="$(nproc)"
+  testovi="$(grep -hE '^100% tests passed, 0 tests failed out of [1-9]' "$mapa"/izgradnja/*.build |
+    head -n 1)"
+  [ -n "$testovi" ] || { echo "== $izdanje: the build ran no test, or a test failed"; exit 1; }
+  echo "== $izdanje: the build-time tests: $testovi"
+  deb="$(ls "$mapa"/izgradnja/vjetromjer_*.deb)"
+  status=0
+  pocetak=$SECONDS
+  echo "== $izdanje: autopkgtest $(dpkg-query -W -f='${Version}' autopkgtest), unshare"
+  autopkgtest --apt-upgrade --output-dir="$mapa/autopkgtest" "$mapa/izvor/vjetromjer-$verzija" \
+    "$deb" -- unshare --release "$izdanje" --tarball "$sustav" >"$mapa/autopkgtest.log" 2>&1 ||
+    status=$?
+  sed -n '/@@@@ summary/,$p' "$mapa/autopkgtest.log"
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$mapa/autopkgtest.log"
+    echo "== $izdanje: autopkgtest failed (status $status)"
+    exit 1
+  fi
+  echo "== $izdanje: autopkgtest passed ($((SECONDS - pocetak)) s)"
+  pocetak=$SECONDS
+  echo "== $izdanje: piuparts $(dpkg-query -W -f='${Version}' piuparts)"
+  valjanost=()
+  [ "$izdanje" != sid ] || valjanost=(--no-check-valid-until)
+  if ! piuparts --distribution="$izdanje" --mirror="$arhiva main" "${valjanost[@]}" "$deb" \
+    >"$mapa/piuparts.log" 2>&1; then
+    tail -n 60 "$mapa/piuparts.log"
+    echo "== $izdanje: piuparts failed"
+    exit 1
+  fi
+  tail -n 1 "$mapa/piuparts.log"
+  echo "== $izdanje: piuparts passed ($((SECONDS - pocetak)) s); the package's checks passed"
+  exit 0
+fi
+
+sbuild_gradi --host="$arhitektura" --profiles=cross,nocheck --jobs="$(nproc)"
+deb="$(ls "$mapa"/izgradnja/vjetromjer_*_"$arhitektura".deb)"
+ukupno=0
+stvarna="$(dpkg-deb -f "$deb" Architecture)"
+echo "== $izdanje: $(basename "$deb"), Architecture: $stvarna"
+[ "$stvarna" = "$arhitektura" ] || ukupno=1
+case "$arhitektura" in
+  arm64) stroj=AArch64 emulator=qemu-aarch64 ;;
+  i386) stroj="Intel 80386" emulator=qemu-i386 ;;
+esac
+mkdir "$mapa/sadrzaj"
+dpkg-deb -x "$deb" "$mapa/sadrzaj"
+for p in vjetromjer prikaz_kvadra; do
+  elf="$(readelf -h "$mapa/sadrzaj/usr/bin/$p" | sed -nE 's/^ *Machine: *//p')"
+  echo "== $izdanje: /usr/bin/$p is an ELF file for $elf"
+  [ "$elf" = "$stroj" ] || ukupno=1
+done
+[ "$ukupno" -eq 0 ] || { echo "== $izdanje: the package is not of $arhitektura"; exit 1; }
+
+# The screenshot tool and the picture checks, built here; the programs run
+# in a system that mmdebstrap makes, with both architectures, and removes
+# again (its output goes to /dev/null): its hooks copy in what runs the
+# programs and copy out their pictures.
+echo "== the screenshot tool and the picture checks, built in $mapa/gradnja"
+cmake -S "$mapa/izvor/vjetromjer-$verzija" -B "$mapa/gradnja" -DBUILD_TESTING=ON >/dev/null
+cmake --build "$mapa/gradnja" -j"$(nproc)" --target snimka skripte_test >/dev/null
+mkdir "$mapa/slike"
+pocetak=$SECONDS
+echo "== $izdanje ($domaca,$arhitektura): the package installed, both programs under $emulator"
+# shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
+mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$arhitektura" \
+  --include="ca-certificates,qemu-user,xvfb,libxtst6,libpng16-16,libgl1-mesa-dri:$arhitektura" \
+  --include="$deb" \
+  --customize-hook='mkdir "$1/tmp/paket"' \
+  --customize-hook="copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh $mapa/gradnja/snimka/snimka /tmp/paket" \
+  --customize-hook='chroot "$1" sh -c "cd /tmp/paket && bash programi_na_zaslonu.sh \"'"$emulator"' -L /\" 10 /usr/bin ./snimka"' \
+  --customize-hook="copy-out /tmp/paket/vjetromjer.png /tmp/paket/prikaz_kvadra.png $mapa/slike" \
+  "$izdanje" /dev/null "deb $arhiva $izdanje main" ||
+  { echo "== $izdanje: the $arhitektura package did not install, or a program failed under $emulator"; exit 1; }
+VJ_SLIKE_PAKETA="$mapa/slike" "$mapa/gradnja/tests/skripte/skripte_test" \
+  --gtest_filter='PaketUChrootu.*' --gtest_brief=1 ||
+  { echo "== $izdanje: the pictures under $emulator do not show the programs"; exit 1; }
+echo "== $izdanje: the $arhitektura package's check passed ($((SECONDS - pocetak)) s)"
