@@ -171,7 +171,7 @@ echo "== $izdanje ($domaca,$arhitektura): the package installed, both programs u
 # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
 mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$arhitektura" \
   --include="ca-certificates,qemu-user,xvfb,libxtst6,libpng16-16,libgl1-mesa-dri:$arhitektura" \
-  --include="$deb" \
+  --include="$deb" --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
   --customize-hook='mkdir "$1/tmp/paket"' \
   --customize-hook="copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh $mapa/gradnja/snimka/snimka /tmp/paket" \
   --customize-hook='chroot "$1" sh -c "cd /tmp/paket && bash programi_na_zaslonu.sh \"'"$emulator"' -L /\" 10 /usr/bin ./snimka"' \

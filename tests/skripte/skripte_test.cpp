@@ -1223,6 +1223,49 @@ INSTANTIATE_TEST_SUITE_P(
         SlucajPripreme{"ImageMagickBezConverta", "zaslon imagemagick", {"convert"}, {"convert"}}),
     ime_slucaja<SlucajPripreme>);
 
+// A failed installation is an error: apt's error lines and the command's
+// message are on standard error (the case runs with standard output
+// thrown away), for an installation that apt fails with its errors and for
+// one it fails without.
+TEST(PripremaSAptomGreske, NeuspjehNaStandardnojGresci)
+{
+    for (const char *pad : {"1", "bez_greske"}) {
+        SCOPED_TRACE(pad);
+        const KopijaStabla stablo;
+        pisi(stablo.scenarij(), dva_nedostaju + "INSTALL_PADA=" + pad + "\n");
+        std::vector<std::string> okolina = stablo.okolina_lazni();
+        okolina.emplace_back("LC_ALL=C.UTF-8");
+        const Ishod i = pokreni_skriptu("-c",
+                                        {"bash \"$0\" program 2>&1 >/dev/null",
+                                         (stablo.korijen() / "skripte/pripremi.sh").string()},
+                                        okolina);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 1) << i.izlaz;
+        EXPECT_THAT(i.izlaz, HasSubstr("installing the packages failed")) << i.izlaz;
+        EXPECT_THAT(i.izlaz, HasSubstr(std::string(pad) == "1" ? "E: Unable to locate package"
+                                                               : "Segmentation fault"))
+            << i.izlaz;
+    }
+}
+
+// Without apt, on a machine with make and without ninja (the common one),
+// the libraries are still looked up: one that CMake cannot find (libpng,
+// hidden by a toolchain file that CMake reads from the environment) is
+// named.
+TEST(PripremaBezAptaSamoMake, BibliotekeSeTraze)
+{
+    const harness::PrivremenaMapa mapa;
+    const fs::path put = put_bez(mapa.put / "bin", {"ninja"});
+    pisi(mapa.put / "bez_pnga.cmake", "set(CMAKE_DISABLE_FIND_PACKAGE_PNG ON)\n");
+    const Ishod i =
+        pokreni_skriptu(fs::path(IZVOR) / "skripte/pripremi.sh", {"program"},
+                        {"PATH=" + put.string(),
+                         "CXX=", "CMAKE_TOOLCHAIN_FILE=" + (mapa.put / "bez_pnga.cmake").string()});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("\n  - libpng")) << i.izlaz;
+}
+
 // Without apt, a compiler that does not work: one item names it with CMake's
 // own reason, and nothing else of CMake's reaches the user.
 TEST(PripremaBezAptaPrevodilac, NeispravanSRazlogomCMakea)
