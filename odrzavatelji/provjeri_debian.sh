@@ -96,7 +96,12 @@ sbuild_gradi() {  # further sbuild options
   if ! sbuild --chroot-mode=unshare --chroot="$sustav" --dist="$izdanje" --no-run-lintian \
     --no-run-piuparts --no-run-autopkgtest --build-dir="$mapa/izgradnja" "$@" "$dsc" \
     >"$mapa/sbuild.log" 2>&1; then
-    tail -n 40 "$mapa"/izgradnja/*.build 2>/dev/null || tail -n 40 "$mapa/sbuild.log"
+    # The build's own errors, from its log (sbuild's closing summary
+    # follows them), else sbuild's.
+    zapis="$(find "$mapa/izgradnja" -name '*.build' -type f | head -n 1)"
+    [ -n "$zapis" ] || zapis="$mapa/sbuild.log"
+    grep -E -m 20 'CMake Error|Could NOT find|error:|unmet|Unsatisfiable' "$zapis" ||
+      tail -n 40 "$zapis"
     echo "== $izdanje: sbuild failed $*"
     exit 1
   fi
@@ -117,12 +122,12 @@ if [ "$nacin" = paket ]; then
   autopkgtest --apt-upgrade --output-dir="$mapa/autopkgtest" "$mapa/izvor/vjetromjer-$verzija" \
     "$deb" -- unshare --release "$izdanje" --tarball "$sustav" >"$mapa/autopkgtest.log" 2>&1 ||
     status=$?
-  sed -n '/@@@@ summary/,$p' "$mapa/autopkgtest.log"
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$mapa/autopkgtest.log"
     echo "== $izdanje: autopkgtest failed (status $status)"
     exit 1
   fi
+  sed -n '/@@@@ summary/,$p' "$mapa/autopkgtest.log"
   echo "== $izdanje: autopkgtest passed ($((SECONDS - pocetak)) s)"
   pocetak=$SECONDS
   echo "== $izdanje: piuparts $(dpkg-query -W -f='${Version}' piuparts)"
