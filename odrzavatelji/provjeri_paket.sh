@@ -44,10 +44,74 @@ for n in dpkg dpkg-query dpkg-buildpackage; do
 done
 source skripte/zajednicko.sh
 mapa="$(mktemp -d)"
-trap 'rm -rf "$mapa"' EXIT
+# What runs in the background is waited for before its folder goes.
+trap 'wait; rm -rf "$mapa"' EXIT
 
 bash odrzavatelji/ponovljivost.sh "$mapa/paket"
 deb="$(ls "$mapa"/paket/vjetromjer_*.deb)"
+
+# Debian's QA builds a package twice in a row in one tree: after a build,
+# 'debian/rules clean' must leave the tree as it was checked out (every
+# file and folder, with its mode), and a second build must succeed. Both
+# builds without the build-time tests, which the first build above ran.
+# They run beside the checks below, most of which use one processor or
+# wait for an X server; their verdict is read at the end.
+dvaput() (
+  set -e
+  local stablo="$mapa/dvaput/vjetromjer"  # what it builds goes beside it
+  mkdir -p "$stablo"
+  kopiraj_izvore "$stablo"
+  stanje_stabla() { (cd "$stablo" && find . -printf '%y %m %P\n' | sort); }
+  stanje_stabla >"$mapa/dvaput.prije"
+  gradi_u_stablu() {  # which build
+    (cd "$stablo" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --no-sign \
+      --jobs-try=auto -Pnocheck) >"$mapa/dvaput.log" 2>&1 ||
+      { tail -n 30 "$mapa/dvaput.log"; echo "Debian package: its $1 build in one tree failed"; exit 1; }
+  }
+  gradi_u_stablu first
+  (cd "$stablo" && debian/rules clean) >"$mapa/ciscenje.log" 2>&1 ||
+    { cat "$mapa/ciscenje.log"; echo "Debian package: 'debian/rules clean' failed after a build"; exit 1; }
+  diff "$mapa/dvaput.prije" <(stanje_stabla) ||
+    { echo "Debian package: after a build, 'debian/rules clean' leaves the tree otherwise than it" \
+        "was checked out ('<' checked out, '>' after clean)"; exit 1; }
+  gradi_u_stablu second
+  echo "the package builds twice in a row in one tree, and 'debian/rules clean' leaves the tree as" \
+    "it was checked out"
+)
+dvaput >"$mapa/dvaput.izlaz" 2>&1 &
+dvaput_pid=$!
+
+mkdir "$mapa/sadrzaj"
+dpkg-deb --extract "$deb" "$mapa/sadrzaj"
+# The package's own tests (debian/tests) against its contents, as
+# autopkgtest runs them against the installed package: each must pass, and
+# each must fail for a copy with a fault that it is there to find, each
+# failure for its own reason: a program that ends at once, a program whose
+# window draws nothing, a manual page missing.
+bash odrzavatelji/testovi_paketa.sh "$mapa/sadrzaj" ||
+  { echo "Debian package: its own tests (debian/tests) fail against it (above)"; exit 1; }
+cp -a "$mapa/sadrzaj" "$mapa/odmah"
+printf '#!/bin/sh\nexit 0\n' >"$mapa/odmah/usr/bin/vjetromjer"
+cp -a "$mapa/sadrzaj" "$mapa/prazan"
+printf '#!/bin/sh\nexec xmessage -name prikaz_kvadra -title Kvadar "a window that draws nothing"\n' \
+  >"$mapa/prazan/usr/bin/prikaz_kvadra"
+cp -a "$mapa/sadrzaj" "$mapa/bez_stranice"
+rm "$mapa/bez_stranice/usr/share/man/man1/vjetromjer.1.gz"
+# Each fault: its copy, the test that must find it, and the line that
+# must say why. The three run side by side, each on an X server of its own,
+# beside the checks below; their verdict is read after those.
+kvarovi=(
+  "odmah|programi|FAIL: vjetromjer ended with status 0 before its window titled Vjetromjer"
+  "prazan|programi|FAIL: prikaz_kvadra: no its picture (a cube in blended colours) within 10 s"
+  "bez_stranice|datoteke|FAIL: man vjetromjer shows no page naming it"
+)
+kvarovi_pid=()
+for k in "${kvarovi[@]}"; do
+  IFS='|' read -r kopija test _ <<<"$k"
+  VJ_CEKANJE=10 bash odrzavatelji/testovi_paketa.sh "$mapa/$kopija" "$test" \
+    >"$mapa/$kopija.log" 2>&1 &
+  kvarovi_pid+=($!)
+done
 
 # The first build ran the tests that need no display (dh_auto_test), and
 # every one passed.
@@ -137,8 +201,6 @@ echo "lintian's and AppStream's checks each refuse a package or metainfo with on
 # lintian does not report either. And every library the programs link has
 # its development package among the Build-Depends: a build in a clean
 # system (a build daemon) installs only those.
-mkdir "$mapa/sadrzaj"
-dpkg-deb --extract "$deb" "$mapa/sadrzaj"
 for p in "$mapa"/sadrzaj/usr/bin/*; do
   readelf -d "$p" | grep -q 'BIND_NOW' ||
     { echo "Debian package: $(basename "$p") is not linked with immediate binding (BIND_NOW)"; exit 1; }
@@ -171,33 +233,7 @@ for p in "$mapa"/sadrzaj/usr/bin/* build-paket/alati/ikona_u_kod; do
 done
 echo "the programs are hardened, the changelog names '$distribucija', Build-Depends covers the linked libraries"
 
-# The package's own tests (debian/tests) against its contents, as
-# autopkgtest runs them against the installed package: each must pass, and
-# each must fail for a copy with a fault that it is there to find, each
-# failure for its own reason: a program that ends at once, a program whose
-# window draws nothing, a manual page missing.
-bash odrzavatelji/testovi_paketa.sh "$mapa/sadrzaj" ||
-  { echo "Debian package: its own tests (debian/tests) fail against it (above)"; exit 1; }
-cp -a "$mapa/sadrzaj" "$mapa/odmah"
-printf '#!/bin/sh\nexit 0\n' >"$mapa/odmah/usr/bin/vjetromjer"
-cp -a "$mapa/sadrzaj" "$mapa/prazan"
-printf '#!/bin/sh\nexec xmessage -name prikaz_kvadra -title Kvadar "a window that draws nothing"\n' \
-  >"$mapa/prazan/usr/bin/prikaz_kvadra"
-cp -a "$mapa/sadrzaj" "$mapa/bez_stranice"
-rm "$mapa/bez_stranice/usr/share/man/man1/vjetromjer.1.gz"
-# Each fault: its copy, the test that must find it, and the line that
-# must say why. The three run side by side, each on an X server of its own.
-kvarovi=(
-  "odmah|programi|FAIL: vjetromjer ended with status 0 before its window titled Vjetromjer"
-  "prazan|programi|FAIL: prikaz_kvadra: no its picture (a cube in blended colours) within 10 s"
-  "bez_stranice|datoteke|FAIL: man vjetromjer shows no page naming it"
-)
-for k in "${kvarovi[@]}"; do
-  IFS='|' read -r kopija test _ <<<"$k"
-  VJ_CEKANJE=10 bash odrzavatelji/testovi_paketa.sh "$mapa/$kopija" "$test" \
-    >"$mapa/$kopija.log" 2>&1 &
-done
-wait
+wait "${kvarovi_pid[@]}" || true
 neocekivanih=0
 for k in "${kvarovi[@]}"; do
   IFS='|' read -r kopija test razlog <<<"$k"
@@ -212,28 +248,10 @@ done
 echo "the package's own tests pass, and fail for a program that ends at once, one that draws" \
   "nothing and a manual page missing"
 
-# Debian's QA builds a package twice in a row in one tree: after a build,
-# 'debian/rules clean' must leave the tree as it was checked out (every
-# file and folder, with its mode), and a second build must succeed. Both
-# builds without the build-time tests, which the first build above ran.
-mkdir "$mapa/dvaput"
-kopiraj_izvore "$mapa/dvaput"
-stanje_stabla() { (cd "$mapa/dvaput" && find . -printf '%y %m %P\n' | sort); }
-stanje_stabla >"$mapa/dvaput.prije"
-gradi_u_stablu() {  # which build
-  (cd "$mapa/dvaput" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --build=binary --no-sign \
-    --jobs-try=auto -Pnocheck) >"$mapa/dvaput.log" 2>&1 ||
-    { tail -n 30 "$mapa/dvaput.log"; echo "Debian package: its $1 build in one tree failed"; exit 1; }
-}
-gradi_u_stablu first
-(cd "$mapa/dvaput" && debian/rules clean) >"$mapa/ciscenje.log" 2>&1 ||
-  { cat "$mapa/ciscenje.log"; echo "Debian package: 'debian/rules clean' failed after a build"; exit 1; }
-diff "$mapa/dvaput.prije" <(stanje_stabla) ||
-  { echo "Debian package: after a build, 'debian/rules clean' leaves the tree otherwise than it" \
-      "was checked out ('<' checked out, '>' after clean)"; exit 1; }
-gradi_u_stablu second
-echo "the package builds twice in a row in one tree, and 'debian/rules clean' leaves the tree as" \
-  "it was checked out"
+status=0
+wait "$dvaput_pid" || status=$?
+cat "$mapa/dvaput.izlaz"
+[ "$status" -eq 0 ] || exit 1
 
 # The files and their modes: what 'cmake --install' staged, as Debian ships
 # it, against what the package holds.
