@@ -14,6 +14,7 @@
 
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1491,6 +1492,7 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
          "source skripte/virtualni_zaslon.sh\n"
          "echo \"zaslon=$DISPLAY pid=$vz_pid\"\n"
          "[ -S \"/tmp/.X11-unix/X${DISPLAY#:}\" ] && echo posluzitelj-slusa\n"
+         "echo \"uticnica=$(stat -c %i \"/tmp/.X11-unix/X${DISPLAY#:}\")\"\n"
          "sh -c 'echo \"dijete=$DISPLAY\"'\n"
          "exit 3\n");
     // Seconds at most; a server left running would hang the script's end.
@@ -1506,7 +1508,14 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
     EXPECT_TRUE(fs::exists(pospremljeno)) << "the script's own clean-up ran";
     const pid_t posluzitelj = std::stoi(m[2].str());
     EXPECT_TRUE(kill(posluzitelj, 0) != 0 && errno == ESRCH) << "the server is stopped";
-    EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + m[1].str())) << "its socket is gone";
+    // Its socket is gone: one there now is another server's, which took the
+    // free display number (the cases run side by side), with another inode.
+    std::smatch u;
+    ASSERT_TRUE(std::regex_search(i.izlaz, u, std::regex("uticnica=([0-9]+)\n"))) << i.izlaz;
+    const fs::path uticnica = "/tmp/.X11-unix/X" + m[1].str();
+    struct stat st {};
+    EXPECT_TRUE(stat(uticnica.c_str(), &st) != 0 || std::to_string(st.st_ino) != u[1].str())
+        << "its socket is gone";
 }
 
 // Without Xvfb: one line that says what to install, status 1.
