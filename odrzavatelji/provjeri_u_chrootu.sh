@@ -113,13 +113,18 @@ pospremi() {
 trap pospremi EXIT
 
 # The new system in $korijen, with /proc, /sys and /dev of this machine and
-# its name service.
+# its name service. Its root is a mount point of its own, private, as a
+# system's root is: the package's tests make a private mount namespace,
+# which cannot be made where the root is no mount point.
 napravi_sustav() {  # packages to include
   local pocetak=$SECONDS m
   echo "== $izdanje from $arhiva into $korijen"
   mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --include="$1" \
     "$izdanje" "$korijen" "deb $arhiva $izdanje main"
   echo "system made in $((SECONDS - pocetak)) s"
+  mount --bind "$korijen" "$korijen"
+  mount --make-private "$korijen"
+  montirano+=("$korijen")
   for m in proc sys dev; do
     mkdir -p "$korijen/$m"
     mount --rbind "/$m" "$korijen/$m"

@@ -43,7 +43,8 @@ odvojeno=(unshare --mount --propagation private)
 if ! "${odvojeno[@]}" true 2>/dev/null; then
   echo "$0: the package's tests need a private mount namespace, which '${odvojeno[*]}'" \
     "could not make here: run the package stage as root, or allow unprivileged user" \
-    "namespaces (sysctl kernel.unprivileged_userns_clone=1)." >&2
+    "namespaces (sysctl kernel.unprivileged_userns_clone=1); in a chroot, its root must be" \
+    "a mount point (mount --bind ROOT ROOT)." >&2
   exit 1
 fi
 

@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     const double sekunde = argc > 3 ? std::atof(argv[3]) : 2.0;
     const int okviri = argc > 4 ? std::atoi(argv[4]) : 1;
     const int razmak = argc > 5 ? std::atoi(argv[5]) : 0;
-    KeySym tipka = NoSymbol;
-    if (argc > 6 && (tipka = XStringToKeysym(argv[6])) == NoSymbol) {
+    const KeySym tipka = argc > 6 ? XStringToKeysym(argv[6]) : NoSymbol;
+    if (argc > 6 && tipka == NoSymbol) {
         std::fprintf(stderr, "unknown key %s\n", argv[6]);
         return 2;
     }

@@ -1679,11 +1679,19 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
-    // The new system has this machine's /proc, /sys and /dev, bound before
-    // the first command runs in it and released after the last.
+    // The new system's root is a private mount point of its own, and it has
+    // this machine's /proc, /sys and /dev, all bound before the first
+    // command runs in it and released after the last.
     const std::string korijen = m[1].str();
     const std::size_t prvi = pozivi.find("\nchroot "), zadnji = pozivi.rfind("\nchroot ");
     ASSERT_NE(prvi, std::string::npos) << pozivi;
+    EXPECT_LT(pozivi.find("\nmount --bind " + korijen + " " + korijen + "\n"), prvi) << pozivi;
+    EXPECT_LT(pozivi.find("\nmount --make-private " + korijen + "\n"), prvi) << pozivi;
+    const std::size_t korijen_otpusten = pozivi.rfind("\numount -R -l " + korijen + "\n");
+    EXPECT_NE(korijen_otpusten, std::string::npos) << pozivi;
+    if (korijen_otpusten != std::string::npos) {
+        EXPECT_GT(korijen_otpusten, zadnji) << pozivi;
+    }
     for (const std::string mapa : {"proc", "sys", "dev"}) {
         SCOPED_TRACE(mapa);
         const std::string cilj = korijen + "/" + mapa;
