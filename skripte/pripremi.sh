@@ -33,7 +33,7 @@ paket=(build-essential dpkg-dev)
 testovi=(
   "${zaslon[@]}" pkg-config libxdamage-dev
   build-essential dpkg-dev debhelper lintian appstream
-  python3 x11-apps x11-utils xdotool librsvg2-bin
+  python3 x11-apps x11-utils xdotool librsvg2-bin mount
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck

@@ -118,6 +118,12 @@ staticke() (
     --inline-suppr --std=c++20 --quiet -I.
     --suppress=uninitMemberVarNoCtor:prozor/prozor.hpp
     --suppress=uninitMemberVarNoCtor:prikaz_kvadra/prozor.hpp)
+  # Newer cppcheck releases limit their analysis of a function's branches
+  # unless told to be exhaustive, and report that limit as a failure;
+  # older ones know neither the option nor the limit.
+  if cppcheck --check-level=exhaustive --version >/dev/null 2>&1; then
+    cppcheck_opcije+=(--check-level=exhaustive)
+  fi
   ostale=()
   for m in "${mape[@]}"; do [ "$m" = prikaz_kvadra ] || ostale+=("$m"); done
   cppcheck "${cppcheck_opcije[@]}" "${ostale[@]}"
