@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Who runs it: provjeri_u_chrootu.sh, inside the fresh system it made
-# (--paket and --krizno), with the virtual X server's script beside it; and
+# Who runs it: provjeri_debian.sh krizno, inside the fresh system that
+# mmdebstrap made for it, with the virtual X server's script beside it; and
 # the scripts' test, on the machine that runs it.
 # Both programs from a folder of programs, each started through a launcher
 # (empty, or an emulator such as "qemu-aarch64 -L /") on a private virtual

@@ -22,7 +22,8 @@
 #   - the package's own tests (debian/tests) pass against its contents
 #     (testovi_paketa.sh), and fail, each for its own reason, against
 #     copies with a program that ends at once, a program that draws
-#     nothing, and a manual page missing;
+#     nothing, a manual page missing, and a desktop entry that starts
+#     another program;
 #   - it builds twice in a row in one tree, and 'debian/rules clean' leaves
 #     that tree as it was checked out.
 # On a system without dpkg (no Debian package can be built there) it says
@@ -87,7 +88,8 @@ dpkg-deb --extract "$deb" "$mapa/sadrzaj"
 # autopkgtest runs them against the installed package: each must pass, and
 # each must fail for a copy with a fault that it is there to find, each
 # failure for its own reason: a program that ends at once, a program whose
-# window draws nothing, a manual page missing.
+# window draws nothing, a manual page missing, a desktop entry that starts
+# another program.
 bash odrzavatelji/testovi_paketa.sh "$mapa/sadrzaj" ||
   { echo "Debian package: its own tests (debian/tests) fail against it (above)"; exit 1; }
 cp -a "$mapa/sadrzaj" "$mapa/odmah"
@@ -97,13 +99,16 @@ printf '#!/bin/sh\nexec xmessage -name prikaz_kvadra -title Kvadar "a window tha
   >"$mapa/prazan/usr/bin/prikaz_kvadra"
 cp -a "$mapa/sadrzaj" "$mapa/bez_stranice"
 rm "$mapa/bez_stranice/usr/share/man/man1/vjetromjer.1.gz"
+cp -a "$mapa/sadrzaj" "$mapa/drugi_unos"
+sed -i 's/^Exec=.*/Exec=vjetromjer/' "$mapa/drugi_unos/usr/share/applications/prikaz_kvadra.desktop"
 # Each fault: its copy, the test that must find it, and the line that
-# must say why. The three run side by side, each on an X server of its own,
+# must say why. They run side by side, each on an X server of its own,
 # beside the checks below; their verdict is read after those.
 kvarovi=(
   "odmah|programi|FAIL: vjetromjer ended with status 0 before its window titled Vjetromjer"
   "prazan|programi|FAIL: prikaz_kvadra: no its picture (a cube in blended colours) within 10 s"
   "bez_stranice|datoteke|FAIL: man vjetromjer shows no page naming it"
+  "drugi_unos|datoteke|FAIL: /usr/share/applications/prikaz_kvadra.desktop does not start prikaz_kvadra"
 )
 kvarovi_pid=()
 for k in "${kvarovi[@]}"; do
@@ -246,7 +251,7 @@ for k in "${kvarovi[@]}"; do
 done
 [ "$neocekivanih" -eq 0 ] || exit 1
 echo "the package's own tests pass, and fail for a program that ends at once, one that draws" \
-  "nothing and a manual page missing"
+  "nothing, a manual page missing and a desktop entry that starts another program"
 
 status=0
 wait "$dvaput_pid" || status=$?

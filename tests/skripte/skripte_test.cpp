@@ -257,9 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {"normalna", "paket", "asan", "tsan", "staticke"}}),
     ime_slucaja<SlucajTestova>);
 
-// The stages as named on the command line: "brzo" is the normal stage
-// alone; a misspelt stage, alone or among right ones, runs nothing and
-// ends with status 2 and the list of stages.
 // What the static checks read, against stand-ins for their tools that only
 // record it: every top-level folder with C++ (one never named to the stage
 // among them) reaches clang-tidy and cppcheck, every C++ file of the tree
@@ -289,8 +286,11 @@ TEST(StatickeProvjere, SvakaMapaISkriptaDoSvogAlata)
     EXPECT_THAT(harness::procitaj(k / "build/compile_commands.json"), HasSubstr("/nova/nova.cpp"));
 
     std::map<std::string, std::string> procitano;  // tool: every argument it was given
+    std::vector<std::string> provjere_cppchecka;   // its runs that judge the sources
     std::istringstream pozivi(harness::procitaj(stablo.pozivi()));
     for (std::string red; std::getline(pozivi, red);) {
+        if (red.rfind("cppcheck ", 0) == 0 && red.find(" --error-exitcode=1 ") != std::string::npos)
+            provjere_cppchecka.push_back(red);
         const std::size_t razmak = red.find(' ');
         if (red.rfind("  | ", 0) == 0)
             procitano["shellcheck"] += red + "\n";
@@ -308,6 +308,12 @@ TEST(StatickeProvjere, SvakaMapaISkriptaDoSvogAlata)
             << procitano["cppcheck"];
         EXPECT_THAT(procitano["clang-format"], HasSubstr(izvor + " "));
     }
+    // A cppcheck that takes it (as Debian 13's and later do) is told, in
+    // each run over the sources, to analyse every branch, which it
+    // otherwise reports as a failure.
+    for (const std::string &red : provjere_cppchecka)
+        EXPECT_THAT(red, HasSubstr(" --check-level=exhaustive ")) << red;
+    EXPECT_EQ(provjere_cppchecka.size(), 2U) << procitano["cppcheck"];
     EXPECT_THAT(procitano["clang-format"], HasSubstr("nova/nova.hpp "));
     EXPECT_THAT(procitano["clang-format"], HasSubstr("tests/nova/nova_test.cpp "));
     EXPECT_THAT(procitano["clang-tidy"], Not(HasSubstr("nova_test.cpp")))
@@ -324,6 +330,9 @@ TEST(StatickeProvjere, SvakaMapaISkriptaDoSvogAlata)
         << procitano["shellcheck"];
 }
 
+// The stages as named on the command line: "brzo" is the normal stage
+// alone; a misspelt stage, alone or among right ones, runs nothing and
+// ends with status 2 and the list of stages.
 TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
 {
     const KopijaStabla stablo;
@@ -458,8 +467,8 @@ INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona, testing::ValuesIn(slucajevi_pok
                          ime_slucaja<SlucajPokretanja>);
 
 // The first pictures of the installed Debian package's programs, taken in a
-// fresh system by the maintainers' chroot check (provjeri_u_chrootu.sh
-// --paket), which names their folder in VJ_SLIKE_PAKETA and runs this test
+// fresh system by the maintainers' check of a cross build (provjeri_debian.sh
+// krizno), which names their folder in VJ_SLIKE_PAKETA and runs this test
 // alone; the test command has no such pictures and skips it.
 class PaketUChrootu : public testing::TestWithParam<SlucajPokretanja> {};
 
@@ -1513,7 +1522,7 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
     std::smatch u;
     ASSERT_TRUE(std::regex_search(i.izlaz, u, std::regex("uticnica=([0-9]+)\n"))) << i.izlaz;
     const fs::path uticnica = "/tmp/.X11-unix/X" + m[1].str();
-    struct stat st {};
+    struct stat st = {};
     EXPECT_TRUE(stat(uticnica.c_str(), &st) != 0 || std::to_string(st.st_ino) != u[1].str())
         << "its socket is gone";
 }
@@ -1676,6 +1685,32 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     EXPECT_THAT(pozivi, HasSubstr(std::string(" LANG=") + (njemacki ? "de_DE.UTF-8" : "C.UTF-8") +
                                   " bash -c cd "))
         << pozivi;
+    // What the mode writes into the new system before the README's
+    // commands run: the German locale to make, the sudo rule, the broken
+    // apt source; and nothing of it in another mode.
+    struct Zapis {
+        const char *zastavica;
+        std::string redak;
+    };
+    for (const Zapis &z :
+         {Zapis{"--njemacki", "etc/locale.gen: de_DE.UTF-8 UTF-8"},
+          Zapis{"--sudo-za-apt",
+                "etc/sudoers.d/samo-apt: korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get"},
+          Zapis{"--los-izvor", "etc/apt/sources.list.d/pokvareni.list: deb http"}}) {
+        SCOPED_TRACE(z.zastavica);
+        const std::string datoteka = z.redak.substr(0, z.redak.find(':'));
+        if (ima(z.zastavica)) {
+            EXPECT_THAT(pozivi, HasSubstr("\n  > " + z.redak)) << pozivi;
+        } else {
+            EXPECT_THAT(pozivi, Not(HasSubstr("  > " + datoteka + ":"))) << pozivi;
+        }
+    }
+    if (ima("--los-izvor")) {
+        EXPECT_TRUE(std::regex_search(pozivi, std::regex("\n  > etc/apt/sources.list.d/"
+                                                         "pokvareni.list: deb http[^ ]*/debian/? "
+                                                         "vjetromjer-nema-ovog-izdanja main\n")))
+            << pozivi;
+    }
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
@@ -1899,6 +1934,9 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
             GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
         EXPECT_EQ(i.status, c.status) << i.izlaz;
         EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
+        EXPECT_THAT(i.izlaz, Not(HasSubstr("sbuild's own progress")))
+            << "sbuild's output goes to its log, not to the terminal\n"
+            << i.izlaz;
         const std::string pozivi = harness::procitaj(stablo.pozivi());
         for (const std::string &p : c.pozvani)
             EXPECT_THAT(pozivi + i.izlaz, HasSubstr(p));
@@ -1950,6 +1988,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "NOPASSWD: /usr/bin/apt-get\n",
                        "== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after "},
                       "korisnik"},
+        SlucajChroota{"LosIzvorSamoPokretanje",
+                      {"--los-izvor", "bookworm"},
+                      "",
+                      0,
+                      {"== bookworm: a broken apt source: deb ",
+                       "== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after "},
+                      "root"},
         SlucajChroota{"NjemackiSamoPokretanje",
                       {"--njemacki", "trixie"},
                       "",

@@ -31,7 +31,8 @@
 #   AUTOPKGTEST_PADA=1   autopkgtest reports a failed test (status 4)
 #   PIUPARTS_PADA=1      piuparts fails
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
-# sbuild otherwise leaves in its --build-dir a log whose tests all passed
+# sbuild writes a line of progress on standard error, and otherwise leaves
+# in its --build-dir a log whose tests all passed
 # and a real package of its --host architecture (this machine's by default);
 # newuidmap, qemu-aarch64 and qemu-i386 do nothing.
 # and, for the package command:
@@ -44,7 +45,8 @@
 # mmdebstrap makes the folders of an empty system, git clone an empty
 # folder (other git commands are the real git's); dpkg answers
 # --print-architecture as the real one and does nothing else; mount, umount,
-# useradd and apt do nothing; chroot runs nothing.
+# useradd and apt do nothing; chroot runs nothing (but logs the new system's
+# locale, sudo and apt configuration before a command as another user).
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
@@ -161,6 +163,7 @@ case "$ime" in
       esac
     done
     zapis="$izgradnja/vjetromjer_1.0.0_$domacin.build"
+    echo "I: sbuild's own progress" >&2
     if [ -n "${SBUILD_PADA:-}" ]; then
       printf 'CMake Error: Could NOT find PNG\nStatus: failed\n' >"$zapis"
       exit 1
@@ -222,6 +225,14 @@ case "$ime" in
     done
     ;;
   chroot)
+    # When a command runs as another user (the README's, as the checkout's
+    # owner), what has been written into the new system's locale, sudo and
+    # apt configuration is logged too, each line as "  > FILE: LINE".
+    if [[ "${1:-}" == --userspec=* ]] && [ -d "${2:-}" ]; then
+      for f in "$2"/etc/locale.gen "$2"/etc/sudoers.d/* "$2"/etc/apt/sources.list.d/*; do
+        [ ! -f "$f" ] || sed "s|^|  > ${f#"$2"/}: |" "$f" >>"$VJ_POZIVI"
+      done
+    fi
     if [ -n "${CHROOT_PADA:-}" ] && [[ "$*" == *"$CHROOT_PADA"* ]]; then
       echo "a failure planted in: $*" >&2
       exit 1
