@@ -328,6 +328,12 @@ TEST(StatickeProvjere, SvakaMapaISkriptaDoSvogAlata)
     EXPECT_TRUE(std::regex_search(
         procitano["shellcheck"], std::regex("  \\| rm -rf make_variable/obj-ikona\\s+obj-druga\n")))
         << procitano["shellcheck"];
+    // The recipes' script, made outside the tree for ShellCheck, is removed
+    // when the stage ends.
+    std::smatch recepti;
+    ASSERT_TRUE(std::regex_search(procitano["shellcheck"], recepti, std::regex(" (/[^ ]+) ")))
+        << procitano["shellcheck"];
+    EXPECT_FALSE(fs::exists(recepti[1].str())) << recepti[1];
 }
 
 // The stages as named on the command line: "brzo" is the normal stage
