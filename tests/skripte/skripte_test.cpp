@@ -1717,6 +1717,25 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
                                                          "vjetromjer-nema-ovog-izdanja main\n")))
             << pozivi;
     }
+    // --bez-apta: the test command's dependencies installed with apt first,
+    // as root in the new system, and then apt's and dpkg's tools taken off
+    // the README's commands' PATH; --bez-paketa PKG removes that one package
+    // in between.
+    const bool bez_apta = ima("--bez-apta");
+    const std::size_t prva_naredba = pozivi.find("\nchroot --userspec=");
+    EXPECT_EQ(pozivi.find(" || cd /; bash skripte/pripremi.sh testovi\n") < prva_naredba, bez_apta)
+        << pozivi;
+    EXPECT_THAT(pozivi, HasSubstr(bez_apta ? "\n  > on the PATH:\n"
+                                           : "\n  > on the PATH: usr/bin/apt usr/bin/apt-get "
+                                             "usr/bin/apt-cache usr/bin/apt-config "
+                                             "usr/bin/apt-mark usr/bin/dpkg usr/bin/dpkg-query\n"))
+        << pozivi;
+    const auto bez_paketa = std::find(c.argumenti.begin(), c.argumenti.end(), "--bez-paketa");
+    const std::size_t uklonjen = pozivi.find(" apt-get remove -y -q ");
+    EXPECT_EQ(uklonjen < prva_naredba, bez_paketa != c.argumenti.end()) << pozivi;
+    if (bez_paketa != c.argumenti.end()) {
+        EXPECT_THAT(pozivi, HasSubstr(" apt-get remove -y -q " + *std::next(bez_paketa) + " "));
+    }
     std::smatch m;
     ASSERT_TRUE(std::regex_search(i.izlaz, m, std::regex(" into (/[^ \n]+)\n"))) << i.izlaz;
     EXPECT_FALSE(fs::exists(m[1].str())) << "the temporary system's folder is removed";
@@ -1994,6 +2013,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "NOPASSWD: /usr/bin/apt-get\n",
                        "== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after "},
                       "korisnik"},
+        SlucajChroota{"BezApta",
+                      {"--bez-apta", "bookworm"},
+                      "",
+                      0,
+                      {"== bookworm: apt and dpkg are off the PATH\n",
+                       "== bookworm: 'bash skripte/pokreni.sh' ended with status 0 after ",
+                       "== bookworm: 'bash skripte/testovi.sh' ended with status 0 after "},
+                      "root"},
+        SlucajChroota{"BezAptaIBezPaketaSamoPokretanje",
+                      {"--bez-apta", "--bez-paketa", "xvfb", "sid"},
+                      "pokreni.sh",
+                      1,
+                      {"== sid: removing xvfb\n", "== sid: apt and dpkg are off the PATH\n",
+                       "== sid: 'bash skripte/pokreni.sh' ended with status 1 after "},
+                      "root"},
         SlucajChroota{"LosIzvorSamoPokretanje",
                       {"--los-izvor", "bookworm"},
                       "",

@@ -42,11 +42,13 @@
 # and, for the static checks:
 #   VJ_KVAR (environment) with staticke:shellcheck: shellcheck reports a
 #                        finding (otherwise it finds nothing)
-# mmdebstrap makes the folders of an empty system, git clone an empty
-# folder (other git commands are the real git's); dpkg answers
-# --print-architecture as the real one and does nothing else; mount, umount,
-# useradd and apt do nothing; chroot runs nothing (but logs the new system's
-# locale, sudo and apt configuration before a command as another user).
+# mmdebstrap makes the folders of an empty system (with empty files for apt's
+# and dpkg's tools), git clone an empty folder (other git commands are the
+# real git's); dpkg answers --print-architecture as the real one and does
+# nothing else; mount, umount, useradd and apt do nothing; chroot runs
+# nothing (but logs the new system's locale, sudo and apt configuration,
+# and which of apt's and dpkg's tools are left, before a command as another
+# user).
 # Every call is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
@@ -151,8 +153,13 @@ case "$ime" in
     [ $# -ge 2 ] || { echo "E: mmdebstrap: no suite and target given" >&2; exit 1; }
     korijen="${*: -2:1}"
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
-    # The sudo package, when included, brings its rules' folder.
+    # The sudo package, when included, brings its rules' folder; apt's and
+    # dpkg's tools are in every such system.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
+    mkdir -p "$korijen/usr/bin"
+    for n in apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query; do
+      : >"$korijen/usr/bin/$n"
+    done
     ;;
   sbuild)
     izgradnja="" domacin="$(PATH="$(getconf PATH)" dpkg --print-architecture)"
@@ -227,11 +234,19 @@ case "$ime" in
   chroot)
     # When a command runs as another user (the README's, as the checkout's
     # owner), what has been written into the new system's locale, sudo and
-    # apt configuration is logged too, each line as "  > FILE: LINE".
+    # apt configuration is logged too, each line as "  > FILE: LINE", and
+    # which of apt's and dpkg's tools its PATH still has.
     if [[ "${1:-}" == --userspec=* ]] && [ -d "${2:-}" ]; then
       for f in "$2"/etc/locale.gen "$2"/etc/sudoers.d/* "$2"/etc/apt/sources.list.d/*; do
         [ ! -f "$f" ] || sed "s|^|  > ${f#"$2"/}: |" "$f" >>"$VJ_POZIVI"
       done
+      alati=""
+      for n in apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query; do
+        for m in usr/bin bin usr/sbin sbin; do
+          [ ! -e "$2/$m/$n" ] || alati+=" $m/$n"
+        done
+      done
+      echo "  > on the PATH:$alati" >>"$VJ_POZIVI"
     fi
     if [ -n "${CHROOT_PADA:-}" ] && [[ "$*" == *"$CHROOT_PADA"* ]]; then
       echo "a failure planted in: $*" >&2
