@@ -133,7 +133,10 @@ if [ "$nacin" = paket ]; then
   echo "== $izdanje: piuparts $(dpkg-query -W -f='${Version}' piuparts)"
   valjanost=()
   [ "$izdanje" != sid ] || valjanost=(--no-check-valid-until)
-  if ! piuparts --distribution="$izdanje" --mirror="$arhiva main" "${valjanost[@]}" "$deb" \
+  # Debian 13's debconf leaves its own scratch folder behind after any
+  # purge, which Debian 12's piuparts counts against the package.
+  if ! piuparts --distribution="$izdanje" --mirror="$arhiva main" "${valjanost[@]}" \
+    --ignore=/var/cache/debconf/tmp.ci/ "$deb" \
     >"$mapa/piuparts.log" 2>&1; then
     tail -n 60 "$mapa/piuparts.log"
     echo "== $izdanje: piuparts failed"

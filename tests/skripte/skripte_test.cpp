@@ -1895,6 +1895,7 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  {"\nsbuild --chroot-mode=unshare --chroot=", "--dist=bookworm --no-run-lintian",
                   "\nautopkgtest --apt-upgrade ", " -- unshare --release bookworm --tarball ",
                   "\npiuparts --distribution=bookworm --mirror=",
+                  " --ignore=/var/cache/debconf/tmp.ci/ ",
                   "\nmmdebstrap --quiet --variant=buildd bookworm "},
                  {"Check-Valid-Until", "--no-check-valid-until", "--host="}},
           Slucaj{"sid",
