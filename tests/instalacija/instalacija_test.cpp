@@ -453,12 +453,20 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
         {"With indirect rendering asked for \\((\\w+)=(\\S+), as some remote set-ups do\\)",
          {okolina.substr(0, okolina.find('=')), okolina.substr(okolina.find('=') + 1)}},
         {"Xorg since 1\\.17 and Xvfb allow it only when started with (\\S+)\\.",
-         {cinjenice::opcija_neizravnog}}};
+         {cinjenice::opcija_neizravnog}},
+        // The instance name of the window's class, as the resilience tests
+        // set it.
+        {"its instance name is (\\S+) if that is set, otherwise the name the program was started "
+         "by\\.",
+         {"RESOURCE_NAME"}}};
+    // The synopsis is the program's name alone: neither takes options.
+    const std::string sazetak = "\nSYNOPSIS\n +(.+)\n\n";
     const Stranica stranice[] = {
         {"vjetromjer",
          cinjenice::naslov_vjetromjera,
          {"q"},
-         {{prozor, {"vjetromjer", sirina, visina, cinjenice::naslov_vjetromjera}},
+         {{sazetak, {"vjetromjer"}},
+          {prozor, {"vjetromjer", sirina, visina, cinjenice::naslov_vjetromjera}},
           {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_vjetromjera}},
           {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
            "([\\d.]+) seconds, (\\S+) seen from above",
@@ -467,7 +475,15 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
         {"prikaz_kvadra",
          cinjenice::naslov_kvadra,
          {"r", "R", "q"},
-         {{prozor, {"prikaz_kvadra", sirina, visina, cinjenice::naslov_kvadra}},
+         {{sazetak, {"prikaz_kvadra"}},
+          {prozor, {"prikaz_kvadra", sirina, visina, cinjenice::naslov_kvadra}},
+          // Where the first picture shows the top face, as the cube's own
+          // tests compute it (gornja_ploha.hpp): x and y from the centre to
+          // three quarters of the window.
+          {"only its top face shows, as a square in the (\\w+ \\w+) quarter of the window: its "
+           "(\\w+ \\w+) corner is at the (\\w+) of the window, and it reaches a (\\w+) of the "
+           "window's width to the right and a (\\w+) of its height upwards",
+           {"upper right", "lower left", "centre", "quarter", "quarter"}},
           {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_kvadra}},
           {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\), (\\S+) "
            "seen from that direction",
