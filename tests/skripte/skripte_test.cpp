@@ -1695,27 +1695,20 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     // commands run: the German locale to make, the sudo rule, the broken
     // apt source; and nothing of it in another mode.
     struct Zapis {
-        const char *zastavica;
-        std::string redak;
+        const char *zastavica, *datoteka, *redak;  // the line as a regular expression
     };
-    for (const Zapis &z :
-         {Zapis{"--njemacki", "etc/locale.gen: de_DE.UTF-8 UTF-8"},
-          Zapis{"--sudo-za-apt",
-                "etc/sudoers.d/samo-apt: korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get"},
-          Zapis{"--los-izvor", "etc/apt/sources.list.d/pokvareni.list: deb http"}}) {
+    for (const Zapis &z : {Zapis{"--njemacki", "etc/locale.gen", "de_DE\\.UTF-8 UTF-8"},
+                           Zapis{"--sudo-za-apt", "etc/sudoers.d/samo-apt",
+                                 "korisnik ALL=\\(root\\) NOPASSWD: /usr/bin/apt-get"},
+                           Zapis{"--los-izvor", "etc/apt/sources.list.d/pokvareni.list",
+                                 "deb http[^ ]*/debian/? vjetromjer-nema-ovog-izdanja main"}}) {
         SCOPED_TRACE(z.zastavica);
-        const std::string datoteka = z.redak.substr(0, z.redak.find(':'));
+        const std::string datoteka = std::string("\n  > ") + z.datoteka + ": ";
         if (ima(z.zastavica)) {
-            EXPECT_THAT(pozivi, HasSubstr("\n  > " + z.redak)) << pozivi;
+            EXPECT_TRUE(std::regex_search(pozivi, std::regex(datoteka + z.redak + "\n"))) << pozivi;
         } else {
-            EXPECT_THAT(pozivi, Not(HasSubstr("  > " + datoteka + ":"))) << pozivi;
+            EXPECT_THAT(pozivi, Not(HasSubstr(datoteka))) << pozivi;
         }
-    }
-    if (ima("--los-izvor")) {
-        EXPECT_TRUE(std::regex_search(pozivi, std::regex("\n  > etc/apt/sources.list.d/"
-                                                         "pokvareni.list: deb http[^ ]*/debian/? "
-                                                         "vjetromjer-nema-ovog-izdanja main\n")))
-            << pozivi;
     }
     // --bez-apta: the test command's dependencies installed with apt first,
     // as root in the new system, and then apt's and dpkg's tools taken off
