@@ -1104,6 +1104,10 @@ TEST(PripremaPokrivaGradnju, PaketnaZadacaInstaliraOvisnostiGradnje)
             EXPECT_THAT(p.standardna_greska(),
                         HasSubstr("installing the Build-Depends of debian/control"));
         }
+        // apt-get install runs only for packages that are missing, as root
+        // or through sudo.
+        const std::regex instalacija("(^|\n)(sudo )?apt-get [^\n]* install ");
+        EXPECT_EQ(std::regex_search(pozivi, instalacija), !c.instalira.empty()) << pozivi;
     }
 }
 
