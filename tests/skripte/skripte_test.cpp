@@ -682,15 +682,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------ build folders the user cannot write
 
 // Runs the run, test and package commands in the tree as the user who meets
-// its permissions (nobody, when the test runs as root); each must end at
-// once with status 1 and one line, which `provjeri` checks.
+// its permissions (nobody, when the test runs as root), with the stand-ins
+// for apt and dpkg (so the package command goes on to its folder also where
+// the machine has no dpkg); each must end at once with status 1 and one
+// line, which `provjeri` checks.
 template <class Provjera>
 void svaka_naredba_jednim_redom(const KopijaStabla &stablo, Provjera provjeri)
 {
+    std::vector<std::string> okolina = stablo.okolina_lazni();
+    okolina.emplace_back("DISPLAY=");
     for (const char *skripta : {"pokreni.sh", "testovi.sh", "paket.sh"}) {
         SCOPED_TRACE(skripta);
         const std::string put = (stablo.korijen() / "skripte" / skripta).string();
-        harness::Proces p("/bin/bash", {put}, {"DISPLAY="}, harness::Izlazi::greska_i_izlaz,
+        harness::Proces p("/bin/bash", {put}, okolina, harness::Izlazi::greska_i_izlaz,
                           geteuid() == 0 ? nitko : -1);
         ASSERT_TRUE(p.cekaj_kraj(rok_skripte));
         const std::string izlaz = p.standardna_greska();
@@ -1875,6 +1879,11 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
 // scratch tree is as it was.
 TEST(ProvjeraDebiana, StatusJeStatusKoraka)
 {
+    // The check makes and reads real packages with dpkg's own tools, as its
+    // stand-in sbuild does: on a system without dpkg it has nothing to judge.
+    if (std::system("{ command -v dpkg && command -v dpkg-deb && command -v dpkg-source; } "
+                    ">/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this machine has no dpkg, dpkg-deb or dpkg-source";
     struct Slucaj {
         const char *ime;
         std::vector<std::string> argumenti;
