@@ -1515,7 +1515,7 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
          "source skripte/virtualni_zaslon.sh\n"
          "echo \"zaslon=$DISPLAY pid=$vz_pid\"\n"
          "[ -S \"/tmp/.X11-unix/X${DISPLAY#:}\" ] && echo posluzitelj-slusa\n"
-         "echo \"uticnica=$(stat -c %i \"/tmp/.X11-unix/X${DISPLAY#:}\")\"\n"
+         "echo \"uticnica=$(stat -c '%i %z' \"/tmp/.X11-unix/X${DISPLAY#:}\")\"\n"
          "sh -c 'echo \"dijete=$DISPLAY\"'\n"
          "exit 3\n");
     // Seconds at most; a server left running would hang the script's end.
@@ -1532,13 +1532,13 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
     const pid_t posluzitelj = std::stoi(m[2].str());
     EXPECT_TRUE(kill(posluzitelj, 0) != 0 && errno == ESRCH) << "the server is stopped";
     // Its socket is gone: one there now is another server's, which took the
-    // free display number (the cases run side by side), with another inode.
+    // free display number (the cases run side by side), made later (its
+    // inode may be the freed one, its change time to the nanosecond is not).
     std::smatch u;
-    ASSERT_TRUE(std::regex_search(i.izlaz, u, std::regex("uticnica=([0-9]+)\n"))) << i.izlaz;
-    const fs::path uticnica = "/tmp/.X11-unix/X" + m[1].str();
-    struct stat st = {};
-    EXPECT_TRUE(stat(uticnica.c_str(), &st) != 0 || std::to_string(st.st_ino) != u[1].str())
-        << "its socket is gone";
+    ASSERT_TRUE(std::regex_search(i.izlaz, u, std::regex("uticnica=([^\n]+)\n"))) << i.izlaz;
+    const Ishod sada = pokreni_skriptu(
+        "-c", {"stat -c '%i %z' \"/tmp/.X11-unix/X$1\" 2>/dev/null || true", "sh", m[1].str()});
+    EXPECT_NE(sada.izlaz, u[1].str() + "\n") << "its socket is still there";
 }
 
 // Without Xvfb: one line that says what to install, status 1.
