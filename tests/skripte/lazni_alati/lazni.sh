@@ -32,8 +32,8 @@
 #   PIUPARTS_PADA=1      piuparts fails
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
 # sbuild writes a line of progress on standard error, and otherwise leaves
-# in its --build-dir a log whose tests all passed
-# and a real package of its --host architecture (this machine's by default);
+# in its --build-dir a log whose tests all passed and a real package of its
+# --host architecture (this machine's by default);
 # newuidmap, qemu-aarch64 and qemu-i386 do nothing.
 # and, for the package command:
 #   DEB_PADA=1           dpkg-buildpackage fails as a failed build does;
@@ -58,6 +58,8 @@ set -u
 # shellcheck source=/dev/null
 source "$VJ_SCENARIJ"
 ime="$(basename "$0")"
+# apt's and dpkg's tools, which every new system that mmdebstrap makes has.
+apt_alati=(apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query)
 if [ "$ime" = sudo ]; then
   echo "[sudo] $*" >>"$VJ_POZIVI"
 else
@@ -153,13 +155,10 @@ case "$ime" in
     [ $# -ge 2 ] || { echo "E: mmdebstrap: no suite and target given" >&2; exit 1; }
     korijen="${*: -2:1}"
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
-    # The sudo package, when included, brings its rules' folder; apt's and
-    # dpkg's tools are in every such system.
+    # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
     mkdir -p "$korijen/usr/bin"
-    for n in apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query; do
-      : >"$korijen/usr/bin/$n"
-    done
+    for n in "${apt_alati[@]}"; do : >"$korijen/usr/bin/$n"; done
     ;;
   sbuild)
     izgradnja="" domacin="$(PATH="$(getconf PATH)" dpkg --print-architecture)"
@@ -241,7 +240,7 @@ case "$ime" in
         [ ! -f "$f" ] || sed "s|^|  > ${f#"$2"/}: |" "$f" >>"$VJ_POZIVI"
       done
       alati=""
-      for n in apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query; do
+      for n in "${apt_alati[@]}"; do
         for m in usr/bin bin usr/sbin sbin; do
           [ ! -e "$2/$m/$n" ] || alati+=" $m/$n"
         done
