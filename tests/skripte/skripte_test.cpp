@@ -1851,7 +1851,8 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
           Slucaj{{"krizno", "bookworm"}, "", "usage: "},
           Slucaj{{"paket", "bookworm"},
                  "BEZ_PODIDOVA=1\n",
-                 "needs subordinate user ids for root, who has none: usermod --add-subuids"}}) {
+                 "needs subordinate user ids for root, who has none: usermod --add-subuids"},
+          Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"}}) {
         SCOPED_TRACE(testing::PrintToString(c.argumenti));
         const KopijaStabla stablo;
         for (const char *alat : {"id", "sbuild", "autopkgtest", "piuparts", "getsubids",

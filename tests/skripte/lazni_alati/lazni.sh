@@ -20,7 +20,8 @@
 #                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
 #                        nothing
 # and, for the maintainers' chroot check (linked only by its test):
-#   KORIJEN=1            id -u says 0 (root), whoever runs it
+#   KORIJEN=1            id -u says 0 (root), whoever runs it; KORIJEN=0
+#                        says 1000 (a user), also to root
 #   CHROOT_PADA="text"   a command run through chroot whose words contain
 #                        the text ends with status 1
 # and, for the maintainers' check with Debian's builders (linked only by
@@ -146,6 +147,8 @@ case "$ime" in
   id)
     if [ "${KORIJEN:-}" = 1 ] && [ "$*" = -u ]; then
       echo 0
+    elif [ "${KORIJEN:-}" = 0 ] && [ "$*" = -u ]; then
+      echo 1000
     else
       exec -a id "$(PATH=/usr/bin:/bin command -v id)" "$@"
     fi
