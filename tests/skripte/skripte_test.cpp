@@ -1864,6 +1864,12 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
         EXPECT_EQ(i.status, 2) << i.izlaz;
         EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
         EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+        // The line is on standard error: nothing on standard output.
+        std::vector<std::string> samo_izlaz{
+            "exec bash \"$0\" \"$@\" 2>/dev/null",
+            (stablo.korijen() / "odrzavatelji/provjeri_debian.sh").string()};
+        samo_izlaz.insert(samo_izlaz.end(), c.argumenti.begin(), c.argumenti.end());
+        EXPECT_EQ(pokreni_skriptu("-c", samo_izlaz, stablo.okolina_lazni()).izlaz, "");
         const std::string pozivi = harness::procitaj(stablo.pozivi());
         for (const char *alat : {"sbuild", "mmdebstrap", "autopkgtest", "piuparts"})
             EXPECT_THAT(pozivi, Not(HasSubstr(std::string("\n") + alat + " "))) << pozivi;
