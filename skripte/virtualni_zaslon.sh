@@ -9,7 +9,10 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 1
 fi
 exec {vz_fd}<> <(:)
-Xvfb -displayfd "$vz_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a
+# client that connects in that moment (the screenshot tool just after the
+# program, a program just after the last one) is refused.
+Xvfb -displayfd "$vz_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 vz_pid=$!
 trap '! declare -F pospremi >/dev/null || pospremi; kill "$vz_pid" 2>/dev/null; wait "$vz_pid" 2>/dev/null || true' EXIT
 # How long a server may take to start: 20 s, or VJ_ROK_ZASLONA seconds.

@@ -1541,6 +1541,32 @@ TEST(VirtualniZaslon, ZivDokSkriptaRadiPaStaniIStatusOstaje)
     EXPECT_NE(sada.izlaz, u[1].str() + "\n") << "its socket is still there";
 }
 
+// The server does not reset when its last client leaves: a reset server
+// refuses a client that connects in that moment (the screenshot tool just
+// after the program, say), and what the one before left on the root window
+// is gone. So a property that one short client sets is still there for the
+// next, and many short clients in a row are all let in.
+TEST(VirtualniZaslon, PosluziteljSeNeResetiraIzmeduKlijenata)
+{
+    const KopijaStabla stablo;
+    pisi(stablo.korijen() / "skripte/proba_zaslona.sh",
+         "set -u\n"
+         "unset DISPLAY\n"
+         "source \"${0%/*}/virtualni_zaslon.sh\"\n"
+         "xprop -root -f VJ_PROBA 8s -set VJ_PROBA ostaje\n"
+         "xprop -root VJ_PROBA\n"
+         "for i in $(seq 100); do\n"
+         "  xprop -root -len 0 VJ_PROBA >/dev/null || echo \"odbijen $i\"\n"
+         "done\n"
+         "echo gotovo\n");
+    const Ishod i = stablo.pokreni("proba_zaslona.sh", {}, {}, 2min);
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("VJ_PROBA(STRING) = \"ostaje\"")) << "the server was reset";
+    EXPECT_THAT(i.izlaz, Not(HasSubstr("odbijen"))) << "a client was refused";
+    EXPECT_THAT(i.izlaz, HasSubstr("gotovo\n"));
+}
+
 // Without Xvfb: one line that says what to install, status 1.
 TEST(VirtualniZaslon, BezXvfbaJednaPoruka)
 {
