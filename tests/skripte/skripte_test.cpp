@@ -1624,6 +1624,61 @@ TEST(BezZaslona, ZaslonRadnePovrsineNeStizeDoSlucaja)
     EXPECT_TRUE(p.izasao_s(0)) << p.standardna_greska();
 }
 
+// ------------------------------------------------ the group's guard
+
+// Whether process `pid` has ended: gone, or a zombie that nobody reaps.
+bool zavrsio_proces(pid_t pid)
+{
+    if (kill(pid, 0) != 0)
+        return errno == ESRCH;
+    const std::string stat = harness::procitaj("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t zagrada = stat.rfind(')');
+    return zagrada != std::string::npos && stat.compare(zagrada, 3, ") Z") == 0;
+}
+
+// Every case runs under the guard: it leads a process group of its own,
+// whose parent is the guard.
+TEST(CuvarSkupine, SvakiSlucajVodiSvojuSkupinu)
+{
+    EXPECT_EQ(getpgrp(), getpid());
+    const fs::path roditelj = fs::read_symlink("/proc/" + std::to_string(getppid()) + "/exe");
+    EXPECT_EQ(roditelj, fs::path(CUVAR));
+}
+
+// A case ended by ctest's timeout, and one that ends leaving processes
+// behind, leave nothing running: neither the processes its script started
+// in the background nor one whose parent died before it (which ctest's own
+// kill misses). Each case of a scratch project under the guard writes the
+// pids of what it started; ctest runs them, one with a timeout of 2 s.
+TEST(CuvarSkupine, NistaNePreziviSlucaj)
+{
+    const harness::PrivremenaMapa mapa;
+    const std::string skripta = "sleep 600 & echo $! >>pidovi; (sleep 601 & echo $! >>pidovi); ";
+    pisi(mapa.put / "izvor/CMakeLists.txt",
+         "cmake_minimum_required(VERSION 3.20)\nproject(istek NONE)\nenable_testing()\n"
+         "add_test(NAME istek COMMAND \"" CUVAR "\" bash -c \"" + skripta + "exec sleep 602\")\n"
+         "set_tests_properties(istek PROPERTIES TIMEOUT 2)\n"
+         "add_test(NAME ostavlja COMMAND \"" CUVAR "\" bash -c \"" + skripta + "exit 1\")\n");
+    const fs::path gradnja = mapa.put / "gradnja";
+    const Ishod c = pokreni_skriptu(
+        "-c",
+        {"\"$1\" -S \"$2/izvor\" -B \"$3\" >/dev/null && \"$4\" --test-dir \"$3\"", "sh",
+         CMAKE_PROGRAM, mapa.put.string(), gradnja.string(), CTEST_PROGRAM},
+        {}, 5min);
+    ASSERT_TRUE(c.zavrsio) << c.izlaz;
+    EXPECT_TRUE(std::regex_search(c.izlaz, std::regex("istek \\.+\\*+Timeout"))) << c.izlaz;
+    std::istringstream pidovi(harness::procitaj(gradnja / "pidovi"));
+    std::vector<pid_t> pokrenuti;
+    for (pid_t pid = 0; pidovi >> pid;)
+        pokrenuti.push_back(pid);
+    ASSERT_EQ(pokrenuti.size(), 4U) << c.izlaz;
+    for (const pid_t pid : pokrenuti)
+        EXPECT_TRUE(harness::cekaj_dok([&] { return zavrsio_proces(pid); }, harness::dugi_rok))
+            << "process " << pid << " outlived its case";
+    for (const pid_t pid : pokrenuti)
+        kill(pid, SIGKILL);
+}
+
 // ------------------------------------------------ provjeri_u_chrootu.sh
 
 class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> {};

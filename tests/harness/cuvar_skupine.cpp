@@ -1,0 +1,116 @@
+// cuvar_skupine PROGRAM [ARGUMENT...]
+//
+// Runs PROGRAM (a test binary) in a process group of its own and ends with
+// its status; once it has ended, and also when the guard itself is killed
+// (as ctest kills a test whose time is up), whatever is still running in
+// that group is stopped: the X servers, programs and screenshot tools that
+// the test's scripts started, which ctest's own kill misses once their
+// parent has died.
+//
+// The stopping is done by a watcher detached from the guard (a child of
+// init, in a session of its own), so that a kill of the guard and its
+// children does not reach it: it waits on a pipe that only the guard
+// holds, whose end it sees however the guard ends.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+pid_t g_test = -1;
+
+// A signal sent to the guard (ctest's SIGTERM, a Ctrl+C) goes to the whole group.
+void proslijedi(int signal)
+{
+    if (g_test > 0)
+        kill(-g_test, signal);
+}
+
+// Stops what is left of the group: SIGTERM first, so that a server removes
+// its socket and lock file, then SIGKILL to whatever has not ended in a
+// few seconds. A process ended but not yet reaped by init counts as gone.
+void zaustavi_skupinu(pid_t skupina)
+{
+    kill(-skupina, SIGTERM);
+    const auto kraj = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (kill(-skupina, 0) == 0 && std::chrono::steady_clock::now() < kraj)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(-skupina, SIGKILL);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cuvar_skupine PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    int cijev[2];
+    if (pipe2(cijev, O_CLOEXEC) != 0) {
+        std::perror("cuvar_skupine: pipe");
+        return 1;
+    }
+    g_test = fork();
+    if (g_test < 0) {
+        std::perror("cuvar_skupine: fork");
+        return 1;
+    }
+    if (g_test == 0) {
+        setpgid(0, 0);
+        execvp(argv[1], argv + 1);
+        std::fprintf(stderr, "cuvar_skupine: cannot run %s\n", argv[1]);
+        _exit(127);
+    }
+    // Set on both sides, so that the group exists before either goes on.
+    setpgid(g_test, g_test);
+
+    const pid_t posrednik = fork();
+    if (posrednik == 0) {
+        if (fork() != 0)
+            _exit(0);  // the watcher is left to init
+        setsid();
+        close(cijev[1]);
+        // Off the test's output, so that ctest does not wait for it.
+        const int nula = open("/dev/null", O_RDWR);
+        if (nula >= 0) {
+            dup2(nula, STDIN_FILENO);
+            dup2(nula, STDOUT_FILENO);
+            dup2(nula, STDERR_FILENO);
+        }
+        char c = 0;
+        while (read(cijev[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        zaustavi_skupinu(g_test);
+        _exit(0);
+    }
+    close(cijev[0]);
+    if (posrednik > 0)
+        waitpid(posrednik, nullptr, 0);
+
+    struct sigaction sa {};
+    sa.sa_handler = proslijedi;
+    sigemptyset(&sa.sa_mask);
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaction(s, &sa, nullptr);
+
+    int status = 0;
+    while (waitpid(g_test, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Without a watcher (its fork failed), the group is stopped here.
+    if (posrednik < 0)
+        zaustavi_skupinu(g_test);
+    if (WIFSIGNALED(status)) {
+        // Ended by the same signal, so that ctest reports it as the test's own.
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
