@@ -52,10 +52,12 @@ radna="$(mktemp -d)"
 trap 'rm -rf "$radna"' EXIT
 neuspjelih=0
 for t in "${testovi[@]}"; do
-  mkdir "$radna/$t"
+  mkdir "$radna/$t" "$radna/$t.dom"
   status=0
+  # A home of the test's own: what a program keeps per user stays out of
+  # the home of whoever runs the check.
   # shellcheck disable=SC2016  # expanded by the shell in the namespace
-  AUTOPKGTEST_TMP="$radna/$t" "${odvojeno[@]}" bash -c '
+  AUTOPKGTEST_TMP="$radna/$t" HOME="$radna/$t.dom" "${odvojeno[@]}" bash -c '
     set -e
     mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr
     mount -t tmpfs tmpfs /var/cache

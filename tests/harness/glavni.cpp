@@ -17,6 +17,11 @@ int main(int argc, char **argv)
     // The windows' instance names are the programs' own, whatever the
     // environment the tests were started from.
     unsetenv("RESOURCE_NAME");
+    // What the GL driver keeps per user (Mesa's shader cache) goes to a
+    // folder of this binary's own, not into the home of whoever runs the
+    // tests.
+    const harness::PrivremenaMapa predmemorija;
+    setenv("XDG_CACHE_HOME", predmemorija.put.c_str(), 1);
 #ifdef VJ_BEZ_ZASLONA
     unsetenv("DISPLAY");
     return RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,9 @@ public:
             dodaj_lazni(alat);
         dodaj_lazni("dpkg-checkbuilddeps");
         dodaj_lazni("shellcheck");
+        // Who runs a script is the scenario's (KORIJEN), not the test's:
+        // a case that plays root or a user holds as root and as a user.
+        dodaj_lazni("id");
         pisi(scenarij(), "");
         pisi(pozivi(), "");
     }
@@ -836,8 +840,8 @@ TEST_P(PripremaSAptom, SituacijaRadneSurfine)
     const fs::path pozivi = stablo.pozivi();
     if (c.sudo == nullptr)
         fs::remove(stablo.lazni() / "sudo");
-    pisi(stablo.scenarij(),
-         c.scenarij + (c.sudo != nullptr ? std::string("SUDO=") + c.sudo + "\n" : ""));
+    pisi(stablo.scenarij(), std::string(c.korisnik ? "KORIJEN=0\n" : "KORIJEN=1\n") + c.scenarij +
+                                (c.sudo != nullptr ? std::string("SUDO=") + c.sudo + "\n" : ""));
     fs::permissions(pozivi, fs::perms(0666));
     fs::permissions(stablo.korijen(), fs::perms(0755));
     const fs::path put = put_bez(stablo.korijen() / "bin", {"sudo"});
@@ -1045,7 +1049,7 @@ TEST(PripremaPokrivaGradnju, SvakaBibliotekaGradnjeJeNaPopisuZadace)
     for (int z = 0; z < 3; ++z) {
         SCOPED_TRACE(zadace[z]);
         const KopijaStabla stablo;
-        pisi(stablo.scenarij(), "NEDOSTAJE='*'\n");
+        pisi(stablo.scenarij(), "KORIJEN=1\nNEDOSTAJE='*'\n");
         const Ishod i = stablo.pokreni("pripremi.sh", {zadace[z]});
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
         EXPECT_EQ(i.status, 0) << i.izlaz;
@@ -1086,7 +1090,7 @@ TEST(PripremaPokrivaGradnju, PaketnaZadacaInstaliraOvisnostiGradnje)
           Slucaj{"all there", "", false, {}, false}}) {
         SCOPED_TRACE(c.ime);
         const KopijaStabla stablo;
-        pisi(stablo.scenarij(), c.scenarij);
+        pisi(stablo.scenarij(), (c.korisnik ? "KORIJEN=0\n" : "KORIJEN=1\n") + c.scenarij);
         fs::permissions(stablo.pozivi(), fs::perms(0666));
         fs::permissions(stablo.korijen(), fs::perms(0755));
         std::vector<std::string> okolina = stablo.okolina_lazni();
@@ -1256,7 +1260,7 @@ TEST(PripremaSAptomGreske, NeuspjehNaStandardnojGresci)
     for (const char *pad : {"1", "bez_greske"}) {
         SCOPED_TRACE(pad);
         const KopijaStabla stablo;
-        pisi(stablo.scenarij(), dva_nedostaju + "INSTALL_PADA=" + pad + "\n");
+        pisi(stablo.scenarij(), "KORIJEN=1\n" + dva_nedostaju + "INSTALL_PADA=" + pad + "\n");
         std::vector<std::string> okolina = stablo.okolina_lazni();
         okolina.emplace_back("LC_ALL=C.UTF-8");
         const Ishod i = pokreni_skriptu("-c",
@@ -1656,15 +1660,18 @@ TEST(CuvarSkupine, NistaNePreziviSlucaj)
     const std::string skripta = "sleep 600 & echo $! >>pidovi; (sleep 601 & echo $! >>pidovi); ";
     pisi(mapa.put / "izvor/CMakeLists.txt",
          "cmake_minimum_required(VERSION 3.20)\nproject(istek NONE)\nenable_testing()\n"
-         "add_test(NAME istek COMMAND \"" CUVAR "\" bash -c \"" + skripta + "exec sleep 602\")\n"
-         "set_tests_properties(istek PROPERTIES TIMEOUT 2)\n"
-         "add_test(NAME ostavlja COMMAND \"" CUVAR "\" bash -c \"" + skripta + "exit 1\")\n");
+         "add_test(NAME istek COMMAND \"" CUVAR "\" bash -c \"" +
+             skripta +
+             "exec sleep 602\")\n"
+             "set_tests_properties(istek PROPERTIES TIMEOUT 2)\n"
+             "add_test(NAME ostavlja COMMAND \"" CUVAR "\" bash -c \"" +
+             skripta + "exit 1\")\n");
     const fs::path gradnja = mapa.put / "gradnja";
-    const Ishod c = pokreni_skriptu(
-        "-c",
-        {"\"$1\" -S \"$2/izvor\" -B \"$3\" >/dev/null && \"$4\" --test-dir \"$3\"", "sh",
-         CMAKE_PROGRAM, mapa.put.string(), gradnja.string(), CTEST_PROGRAM},
-        {}, 5min);
+    const Ishod c =
+        pokreni_skriptu("-c",
+                        {"\"$1\" -S \"$2/izvor\" -B \"$3\" >/dev/null && \"$4\" --test-dir \"$3\"",
+                         "sh", CMAKE_PROGRAM, mapa.put.string(), gradnja.string(), CTEST_PROGRAM},
+                        {}, 5min);
     ASSERT_TRUE(c.zavrsio) << c.izlaz;
     EXPECT_TRUE(std::regex_search(c.izlaz, std::regex("istek \\.+\\*+Timeout"))) << c.izlaz;
     std::istringstream pidovi(harness::procitaj(gradnja / "pidovi"));
@@ -1689,7 +1696,7 @@ class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> 
 TEST_P(ChrootArgumenti, KrivaUporabaZavrsavaSDvaPrijeIcegaDrugog)
 {
     const KopijaStabla stablo;
-    for (const char *alat : {"git", "id", "dpkg-buildpackage"})
+    for (const char *alat : {"git", "dpkg-buildpackage"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\n");
     const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", GetParam());
@@ -1736,7 +1743,7 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
 {
     const SlucajChroota &c = GetParam();
     const KopijaStabla stablo;
-    for (const char *alat : {"git", "id"})
+    for (const char *alat : {"git"})
         stablo.dodaj_lazni(alat);
     pisi(stablo.scenarij(), "KORIJEN=1\nCHROOT_PADA='" + c.pada + "'\n");
     const Ishod i = stablo.pokreni("odrzavatelji/provjeri_u_chrootu.sh", c.argumenti);
@@ -1769,7 +1776,8 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
     // their date; another release's date is still checked), and with what
     // the mode needs: sudo for --sudo-za-apt, the locales for --njemacki.
     std::smatch sustav;
-    ASSERT_TRUE(std::regex_search(pozivi, sustav, std::regex("\nmmdebstrap ([^\n]*)\n"))) << pozivi;
+    ASSERT_TRUE(std::regex_search(pozivi, sustav, std::regex("(?:^|\n)mmdebstrap ([^\n]*)\n")))
+        << pozivi;
     EXPECT_EQ(sustav[1].str().find("--aptopt=Acquire::Check-Valid-Until \"false\"") !=
                   std::string::npos,
               ima("sid"))
@@ -1913,6 +1921,13 @@ TEST(TestoviPaketa, KrivaUporabaZavrsavaSDva)
 
 // ------------------------------------------------ provjeri_debian.sh
 
+// The name of the user who runs the tests.
+std::string ime_korisnika()
+{
+    const passwd *p = getpwuid(geteuid());
+    return p != nullptr ? p->pw_name : std::to_string(geteuid());
+}
+
 // The check by Debian's own builders, in a scratch tree against stand-ins
 // for sbuild, autopkgtest, piuparts, mmdebstrap and the rest (and an id
 // that says root): what it is not given, or what is missing to run it,
@@ -1924,20 +1939,20 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
         std::string scenarij;
         std::string kaze;
     };
-    for (const Slucaj &c :
-         {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
-          Slucaj{{"paket", "wheezy"}, "", "usage: "},
-          Slucaj{{"paket", "bookworm", "x"}, "", "usage: "},
-          Slucaj{{"krizno", "armhf;rm -rf /", "bookworm"}, "", "usage: "},
-          Slucaj{{"krizno", "bookworm"}, "", "usage: "},
-          Slucaj{{"paket", "bookworm"},
-                 "BEZ_PODIDOVA=1\n",
-                 "needs subordinate user ids for root, who has none: usermod --add-subuids"},
-          Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"}}) {
+    for (const Slucaj &c : {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
+                            Slucaj{{"paket", "wheezy"}, "", "usage: "},
+                            Slucaj{{"paket", "bookworm", "x"}, "", "usage: "},
+                            Slucaj{{"krizno", "armhf;rm -rf /", "bookworm"}, "", "usage: "},
+                            Slucaj{{"krizno", "bookworm"}, "", "usage: "},
+                            Slucaj{{"paket", "bookworm"},
+                                   "BEZ_PODIDOVA=1\n",
+                                   "needs subordinate user ids for " + ime_korisnika() +
+                                       ", who has none: usermod --add-subuids"},
+                            Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"}}) {
         SCOPED_TRACE(testing::PrintToString(c.argumenti));
         const KopijaStabla stablo;
-        for (const char *alat : {"id", "sbuild", "autopkgtest", "piuparts", "getsubids",
-                                 "newuidmap", "qemu-aarch64", "qemu-i386"})
+        for (const char *alat : {"sbuild", "autopkgtest", "piuparts", "getsubids", "newuidmap",
+                                 "qemu-aarch64", "qemu-i386"})
             stablo.dodaj_lazni(alat);
         pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
         const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti);
@@ -2032,8 +2047,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  {"--architectures="}}}) {
         SCOPED_TRACE(c.ime);
         const KopijaStabla stablo;
-        for (const char *alat : {"id", "sbuild", "autopkgtest", "piuparts", "getsubids",
-                                 "newuidmap", "qemu-aarch64", "qemu-i386"})
+        for (const char *alat : {"sbuild", "autopkgtest", "piuparts", "getsubids", "newuidmap",
+                                 "qemu-aarch64", "qemu-i386"})
             stablo.dodaj_lazni(alat);
         fs::copy(fs::path(IZVOR) / "debian", stablo.korijen() / "debian",
                  fs::copy_options::recursive);

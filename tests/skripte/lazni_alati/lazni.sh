@@ -19,9 +19,10 @@
 #                        sudo runs anything; only apt-get (as a rule
 #                        "user ALL=(root) NOPASSWD: /usr/bin/apt-get" does);
 #                        nothing
-# and, for the maintainers' chroot check (linked only by its test):
+# and for who runs a script (id -u; without KORIJEN, the real id's answer):
 #   KORIJEN=1            id -u says 0 (root), whoever runs it; KORIJEN=0
 #                        says 1000 (a user), also to root
+# and, for the maintainers' chroot check (linked only by its test):
 #   CHROOT_PADA="text"   a command run through chroot whose words contain
 #                        the text ends with status 1
 # and, for the maintainers' check with Debian's builders (linked only by
@@ -50,7 +51,7 @@
 # nothing (but logs the new system's locale, sudo and apt configuration,
 # and which of apt's and dpkg's tools are left, before a command as another
 # user).
-# Every call is logged, one line each, to $VJ_POZIVI: the command and its
+# Every call but id's is logged, one line each, to $VJ_POZIVI: the command and its
 # arguments, with "sudo " before it when sudo ran it; sudo's own calls as
 # "[sudo] " and its arguments. apt-get speaks German
 # when the locale that gettext would take (LC_ALL, LC_MESSAGES, LANG) is
@@ -61,7 +62,9 @@ source "$VJ_SCENARIJ"
 ime="$(basename "$0")"
 # apt's and dpkg's tools, which every new system that mmdebstrap makes has.
 apt_alati=(apt apt-get apt-cache apt-config apt-mark dpkg dpkg-query)
-if [ "$ime" = sudo ]; then
+if [ "$ime" = id ]; then
+  :  # asked by every script of any user, and changes nothing: not logged
+elif [ "$ime" = sudo ]; then
   echo "[sudo] $*" >>"$VJ_POZIVI"
 else
   echo "${VJ_PREKO_SUDA:+sudo }$ime $*" >>"$VJ_POZIVI"
