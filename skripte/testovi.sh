@@ -6,7 +6,7 @@
 #             install of exactly the expected files; then the Debian
 #             package: built, lintian, AppStream, its files, reproducible;
 #   asan      every test under AddressSanitizer + UndefinedBehaviorSanitizer,
-#             leaks included;
+#             leaks included, drawn by Mesa's softpipe rather than llvmpipe;
 #   tsan      under ThreadSanitizer, every test whose code runs on more than
 #             one thread (the single-threaded meshes' and cube's are left out);
 #   staticke  clang-tidy and cppcheck over the project's sources,
@@ -163,7 +163,9 @@ for f in "${faze[@]}"; do
   case "$f" in
     normalna) testovi_gradnje build "" ;;
     paket) paket ;;
-    asan) testovi_gradnje build-asan address ;;
+    # On Mesa's other software rasteriser, softpipe, which splits and
+    # rounds otherwise than llvmpipe: the pixel tests hold for either.
+    asan) GALLIUM_DRIVER=softpipe testovi_gradnje build-asan address ;;
     tsan) testovi_gradnje build-tsan thread ;;
     staticke) staticke ;;
   esac

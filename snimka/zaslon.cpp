@@ -106,10 +106,47 @@ int pokriveno(const Slika &slika)
                                           [](std::uint32_t p) { return p != 0; }));
 }
 
+namespace {
+
+// One colour channel of a TrueColor visual: where its bits lie in a pixel
+// and how many there are, read off the visual's mask.
+struct Kanal {
+    unsigned long maska;
+    int pomak = 0;
+    unsigned long najveca = 0;  // the channel's largest value
+    explicit Kanal(unsigned long m) : maska(m)
+    {
+        if (maska == 0)
+            throw std::runtime_error("the window's visual has an empty colour mask");
+        while (((maska >> pomak) & 1UL) == 0)
+            ++pomak;
+        najveca = maska >> pomak;
+    }
+    // The channel's value in a pixel, scaled to 0..255 (rounded).
+    std::uint32_t osam_bita(unsigned long piksel) const
+    {
+        const unsigned long v = (piksel & maska) >> pomak;
+        return static_cast<std::uint32_t>((v * 255 + najveca / 2) / najveca);
+    }
+};
+
+}  // namespace
+
+// The pixels are read through the window's visual, so that a server of
+// any depth (16, 24 or 30 bits) gives the same 8-bit channels; a visual
+// without fixed colour masks (a colour map's) cannot be read so.
 Slika snimi(Display *d, Window w)
 {
     Slika s;
-    velicina(d, w, s.sirina, s.visina);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) == 0)
+        throw std::runtime_error("the window's attributes cannot be read");
+    if (a.visual == nullptr || a.visual->c_class != TrueColor)
+        throw std::runtime_error("the window's visual is not TrueColor (depth " +
+                                 std::to_string(a.depth) + "); only TrueColor pixels can be read");
+    const Kanal r(a.visual->red_mask), g(a.visual->green_mask), b(a.visual->blue_mask);
+    s.sirina = a.width;
+    s.visina = a.height;
     XImage *img = XGetImage(d, w, 0, 0, static_cast<unsigned int>(s.sirina),
                             static_cast<unsigned int>(s.visina), AllPlanes, ZPixmap);
     if (img == nullptr)
@@ -117,9 +154,11 @@ Slika snimi(Display *d, Window w)
     const auto sirina = static_cast<std::size_t>(s.sirina);
     s.pikseli.resize(sirina * static_cast<std::size_t>(s.visina));
     for (int y = 0; y < s.visina; ++y)
-        for (int x = 0; x < s.sirina; ++x)
+        for (int x = 0; x < s.sirina; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
             s.pikseli[static_cast<std::size_t>(y) * sirina + static_cast<std::size_t>(x)] =
-                static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xffffff);
+                r.osam_bita(p) << 16 | g.osam_bita(p) << 8 | b.osam_bita(p);
+        }
     XDestroyImage(img);
     return s;
 }

@@ -254,9 +254,9 @@ Boja boja_vrha(int redni) { return redni % 3 == 0 ? crvena : redni % 3 == 1 ? bi
 
 // Turned far enough, the box shows three faces, and the three behind them
 // lie under them on screen. Only the faces that face the viewer are drawn:
-// the centre of each shows its own colours, the mean of its first and
-// third corners' (the quad's two triangles share that diagonal), not those
-// of a face behind it drawn over it.
+// the centre of each shows its own colours, the mean of the two corners of
+// the diagonal along which the quad is split into triangles, not those of a
+// face behind it drawn over it.
 TEST_F(Program, VideSeSamoPrednjaStranaKvadra)
 {
     ASSERT_TRUE(harness::cekaj_dok([&] { return pokriveno(slika()) > 1000; }, dugi_rok));
@@ -278,12 +278,17 @@ TEST_F(Program, VideSeSamoPrednjaStranaKvadra)
         if (povrsina / 2 < 2000)
             continue;
         ++prednjih;
-        const Boja a = boja_vrha(static_cast<int>(4 * f)),
-                   c = boja_vrha(static_cast<int>(4 * f + 2));
-        const Boja ocekivana{(a.r + c.r) / 2, (a.g + c.g) / 2, (a.b + c.b) / 2};
+        // The GL driver splits the quad along either diagonal; the centre
+        // lies on both, and shows the mean of that diagonal's two corners.
+        const auto sredina = [&](int k1, int k2) {
+            const Boja a = boja_vrha(static_cast<int>(4 * f) + k1),
+                       c = boja_vrha(static_cast<int>(4 * f) + k2);
+            return Boja{(a.r + c.r) / 2, (a.g + c.g) / 2, (a.b + c.b) / 2};
+        };
         const double sx = (t[0].x + t[1].x + t[2].x + t[3].x) / 4;
         const double sy = (t[0].y + t[1].y + t[2].y + t[3].y) / 4;
-        EXPECT_TRUE(blizu(s.gl(static_cast<int>(sx), static_cast<int>(sy)), ocekivana, 20))
+        const std::uint32_t p = s.gl(static_cast<int>(sx), static_cast<int>(sy));
+        EXPECT_TRUE(blizu(p, sredina(0, 2), 20) || blizu(p, sredina(1, 3), 20))
             << "centre of face " << f << " at " << sx << ", " << sy;
     }
     EXPECT_EQ(prednjih, 3) << "faces turned towards the viewer";

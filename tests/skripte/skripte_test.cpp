@@ -367,8 +367,9 @@ TEST(TestnaNaredbaArgumenti, BrzoJeNormalnaNepoznataFazaSeOdbija)
 }
 
 // CI's command in the stand-in tree: its status is the test command's (a
-// test that fails, a stage that fails to build), and it leaves nothing
-// behind in the temporary folder, its log included.
+// test that fails, a stage that fails to build, a test that passes for root
+// alone: CI started by root runs the command as a plain user too), and it
+// leaves nothing behind in the temporary folder, its log included.
 class CiNaredba : public testing::TestWithParam<std::string> {};
 
 TEST_P(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
@@ -377,6 +378,11 @@ TEST_P(CiNaredba, StatusTestneNaredbeINistaNeOstavlja)
     const KopijaStabla stablo;
     fs::copy_file(fs::path(IZVOR) / ".ci/run", stablo.korijen() / ".ci/run");
     const harness::PrivremenaMapa privremena;
+    // The plain user that CI started by root runs the command as reaches
+    // the stand-ins, logs their calls and makes its copy of the tree.
+    for (const fs::path &m : {stablo.korijen(), privremena.put})
+        fs::permissions(m, fs::perms(0755));
+    fs::permissions(stablo.pozivi(), fs::perms(0666));
     std::vector<std::string> okolina = stablo.okolina_lazni();
     okolina.insert(okolina.end(), {"VJ_KVAR=" + kvar, "TMPDIR=" + privremena.put.string()});
     const Ishod i = pokreni_skriptu(stablo.korijen() / ".ci/run", {}, okolina);
@@ -395,7 +401,8 @@ std::string ime_kvara(const testing::TestParamInfo<std::string> &i)
     std::replace(ime.begin(), ime.end(), ':', '_');
     return ime;
 }
-INSTANTIATE_TEST_SUITE_P(, CiNaredba, testing::Values("", "normalna:test", "asan:gradnja"),
+INSTANTIATE_TEST_SUITE_P(, CiNaredba,
+                         testing::Values("", "normalna:test", "asan:gradnja", "normalna:korijen"),
                          ime_kvara);
 
 // CI reads ctest's own lines besides the test command's verdict: a test
@@ -638,6 +645,72 @@ TEST(SnimkaNiz, SlikeRazmaknuteZadanimRazmakom)
                   295);
         EXPECT_FALSE(slike[i] == slike[i - 1]) << "the rotor turned between two pictures";
     }
+}
+
+// On X servers of other depths than 24 bits (16, as on some remote and
+// embedded displays, and 30, as on deep-colour monitors) both programs'
+// pictures, as the screenshot tool saves them, show the programs' own
+// colours: the tool reads each pixel by the visual's colour masks.
+class SnimkaDubine : public testing::TestWithParam<int> {};
+
+TEST_P(SnimkaDubine, SlikeObajuProgramaUPravimBojama)
+{
+    const int dubina = GetParam();
+    // The last -screen option for a screen is the one that counts.
+    const harness::VirtualniServer server({"-screen", "0", "800x800x" + std::to_string(dubina)});
+    const harness::PrivremenaMapa mapa;
+    const std::vector<std::string> okolina{"DISPLAY=" + server.ime(), "LIBGL_ALWAYS_SOFTWARE=1"};
+    {
+        const harness::Veza x(server.ime().c_str());
+        ASSERT_EQ(DefaultDepth(x.d(), DefaultScreen(x.d())), dubina);
+    }
+    for (const SlucajPokretanja &c : slucajevi_pokretanja) {
+        SCOPED_TRACE(c.program);
+        const fs::path slika = mapa.put / (std::string(c.program) + ".png");
+        harness::Proces program(std::string(GRADNJA) + "/" + c.program, {}, okolina);
+        harness::Proces snimka(
+            std::string(GRADNJA) + "/snimka/snimka",
+            {std::string(c.program) == "vjetromjer" ? "Vjetromjer" : "Kvadar", slika.string(), "1"},
+            okolina, harness::Izlazi::greska_i_izlaz);
+        ASSERT_TRUE(snimka.cekaj_kraj(rok_skripte)) << snimka.standardna_greska();
+        EXPECT_TRUE(snimka.izasao_s(0)) << snimka.standardna_greska();
+        EXPECT_TRUE(program.cekaj_kraj(rok_skripte)) << "q ends the program";
+        const harness::Slika s = harness::ucitaj_png(slika.string());
+        ASSERT_EQ(s.sirina, 600);
+        ASSERT_EQ(s.visina, 600);
+        c.provjeri(s);
+        harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-" + std::to_string(dubina));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SnimkaDubine, testing::Values(16, 30),
+                         [](const testing::TestParamInfo<int> &i) {
+                             return "dubina" + std::to_string(i.param);
+                         });
+
+// A window whose visual has no fixed colour masks (an 8-bit server's
+// colour map): the tool saves no picture, says why in one line, and ends
+// with status 1.
+TEST(SnimkaBezMaski, VizualPaleteJedanRedIStatus)
+{
+    const harness::VirtualniServer server({"-screen", "0", "640x480x8"});
+    const harness::PrivremenaMapa mapa;
+    const harness::Veza x(server.ime().c_str());
+    ASSERT_EQ(DefaultVisual(x.d(), DefaultScreen(x.d()))->c_class, PseudoColor);
+    const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x.d()), 0, 0, 100, 100, 0, 0, 0);
+    XStoreName(x, w, "Paleta");
+    XSelectInput(x, w, KeyPressMask);
+    XMapWindow(x, w);
+    XSync(x, False);
+    const fs::path slika = mapa.put / "paleta.png";
+    harness::Proces snimka(std::string(GRADNJA) + "/snimka/snimka", {"Paleta", slika.string(), "0"},
+                           {"DISPLAY=" + server.ime()}, harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(snimka.cekaj_kraj(rok_skripte)) << snimka.standardna_greska();
+    EXPECT_TRUE(snimka.izasao_s(1)) << snimka.standardna_greska();
+    const std::string izlaz = snimka.standardna_greska();
+    EXPECT_THAT(izlaz, HasSubstr("visual is not TrueColor (depth 8)")) << izlaz;
+    EXPECT_EQ(std::count(izlaz.begin(), izlaz.end(), '\n'), 1) << izlaz;
+    EXPECT_FALSE(fs::exists(slika));
 }
 
 // Ways in which the picture cannot be saved, each made so that root (CI)

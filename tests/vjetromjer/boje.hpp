@@ -29,9 +29,12 @@ inline constexpr Boja smeda{238, 154, 73};
 inline constexpr Boja zlatna{255, 200, 0};
 
 // True if the pixel is the lit material of diffuse colour `d` and specular
-// colour `s`: not dark, no channel saturated, and within `tolerancija` of
-// the relation above.
-inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double tolerancija = 3)
+// colour `s`: not dark, no channel saturated, and the relation above met by
+// channels each within `kvant` of the pixel's. A rasteriser rounds each
+// term and each blend to its own 8 bits, so a pixel may be off by a unit
+// or two in each channel; how far that moves the predicted green depends
+// on the materials, and is what the tolerance allows.
+inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double kvant = 2)
 {
     const double r = harness::crvena(piksel) - ambijent, g = harness::zelena(piksel) - ambijent,
                  b = harness::plava(piksel) - ambijent;
@@ -43,7 +46,10 @@ inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double tolerancij
     const double wd = (r * s.b - s.r * b) / det, ws = (d.r * b - r * d.b) / det;
     if (wd < -0.02 || ws < -0.02)
         return false;
-    return std::abs(wd * d.g + ws * s.g - g) <= tolerancija;
+    // How much green's prediction moves with a unit of red and of blue.
+    const double po_crvenoj = std::abs(s.b * d.g - d.b * s.g) / std::abs(det);
+    const double po_plavoj = std::abs(d.r * s.g - s.r * d.g) / std::abs(det);
+    return std::abs(wd * d.g + ws * s.g - g) <= kvant * (1 + po_crvenoj + po_plavoj);
 }
 
 // The mast and the hub: brown, with a white highlight.
