@@ -1,12 +1,14 @@
 // snimka TITLE OUT.png [SECONDS [FRAMES INTERVAL_MS [KEY]]]
 //
-// Waits for the window titled TITLE on $DISPLAY, lets it draw for SECONDS
-// (default 2) and saves its pixels as OUT.png. With FRAMES > 1 it saves
-// FRAMES pictures INTERVAL_MS apart as OUT-000.png, OUT-001.png, ..., and
-// with KEY (a key symbol name, such as "r") presses that key before every
-// picture after the first. Then it presses 'q' in the window, also when a
-// picture could not be saved; it then names the file and the reason, and
-// ends with status 1.
+// Waits for the window titled TITLE on $DISPLAY and for its first drawn
+// picture (anything but black), lets it draw for SECONDS more (default 2)
+// and saves its pixels as OUT.png. With FRAMES > 1 it saves FRAMES pictures
+// INTERVAL_MS apart as OUT-000.png, OUT-001.png, ..., and with KEY (a key
+// symbol name, such as "r") presses that key before every picture after
+// the first, and waits for the picture to change before the interval. The
+// waits end only a program that hangs: a minute each. Then it presses 'q'
+// in the window, also when a picture could not be saved or did not come;
+// it then names the reason, and ends with status 1.
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -39,23 +41,39 @@ int main(int argc, char **argv)
             return 1;
         }
         harness::fokusiraj(x, w);
-        std::this_thread::sleep_for(std::chrono::duration<double>(sekunde));
+        // A slow machine (or an emulated one) may show the window some
+        // seconds before the program has drawn into it.
+        std::string greska;
+        harness::Slika prethodna;
+        if (!harness::cekaj_dok(
+                [&] { return harness::pokriveno(prethodna = harness::snimi(x, w)) > 0; },
+                harness::dugi_rok))
+            greska = std::string("the window titled ") + argv[1] + " showed nothing within 60 s";
+        else
+            std::this_thread::sleep_for(std::chrono::duration<double>(sekunde));
         const std::string izlaz = argv[2];
         const std::string osnova = izlaz.substr(0, izlaz.rfind(".png"));
         // A picture that cannot be saved ends the series, but the program
         // is still told to quit, so that whoever started it is not left
         // waiting for it.
-        std::string greska;
         for (int i = 0; i < okviri && greska.empty(); ++i) {
             if (i > 0) {
-                if (tipka != NoSymbol)
+                if (tipka != NoSymbol) {
                     harness::pritisni(x, tipka);
+                    if (!harness::cekaj_dok([&] { return !(harness::snimi(x, w) == prethodna); },
+                                            harness::dugi_rok)) {
+                        greska =
+                            std::string("the picture did not change within 60 s of key ") + argv[6];
+                        break;
+                    }
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(razmak));
             }
             char broj[16];
             std::snprintf(broj, sizeof broj, "-%03d.png", i);
             try {
-                harness::spremi_png(harness::snimi(x, w), okviri > 1 ? osnova + broj : izlaz);
+                prethodna = harness::snimi(x, w);
+                harness::spremi_png(prethodna, okviri > 1 ? osnova + broj : izlaz);
             } catch (const std::runtime_error &e) {
                 greska = e.what();
             }

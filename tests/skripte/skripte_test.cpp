@@ -483,6 +483,28 @@ const SlucajPokretanja slucajevi_pokretanja[] = {
 INSTANTIATE_TEST_SUITE_P(, PokretanjeBezZaslona, testing::ValuesIn(slucajevi_pokretanja),
                          ime_slucaja<SlucajPokretanja>);
 
+// On a slow machine the window shows some seconds before the program's
+// first picture (here held back 5 s, more than the 2 s that the command
+// lets the program draw): the picture saved is still the drawn one.
+TEST(PokretanjeBezZaslonaSporo, SlikaCekaPrviNacrtaniOkvir)
+{
+    for (const SlucajPokretanja &c : slucajevi_pokretanja) {
+        SCOPED_TRACE(c.program);
+        const KopijaStabla stablo;
+        std::vector<std::string> okolina = bez_zaslona();
+        okolina.insert(okolina.end(),
+                       {std::string("LD_PRELOAD=") + ODGODA, "VJ_ODGODA_PRVE_SLIKE=5"});
+        const Ishod i = stablo.pokreni("pokreni.sh", {c.program}, okolina);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        const std::string put = putanja_slike(i.izlaz);
+        ASSERT_TRUE(fs::is_regular_file(put)) << i.izlaz;
+        const harness::Slika s = harness::ucitaj_png(put);
+        c.provjeri(s);
+        harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-sporo");
+    }
+}
+
 // The first pictures of the installed Debian package's programs, taken in a
 // fresh system by the maintainers' check of a cross build (provjeri_debian.sh
 // krizno), which names their folder in VJ_SLIKE_PAKETA and runs this test
