@@ -80,7 +80,7 @@ fi
 
 # The source package of the tree as it stands (committed or not), and what
 # checks the pictures, in a temporary folder that is removed at the end.
-mapa="$(mktemp -d /tmp/vjetromjer-debian.XXXXXX)"
+mapa="$(mktemp -d -t vjetromjer-debian.XXXXXX)"
 trap 'rm -rf "$mapa"' EXIT
 verzija="$(dpkg-parsechangelog -S Version)"
 mkdir -p "$mapa/izvor/vjetromjer-$verzija" "$mapa/izgradnja"

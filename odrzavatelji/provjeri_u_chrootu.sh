@@ -95,7 +95,7 @@ source odrzavatelji/arhiva.sh
 korijen="${2:-}"
 zadrzi=1
 if [ -z "$korijen" ]; then
-  korijen="$(mktemp -d /tmp/chroot-"$izdanje".XXXXXX)"
+  korijen="$(mktemp -d -t chroot-"$izdanje".XXXXXX)"
   zadrzi=0
 fi
 montirano=()

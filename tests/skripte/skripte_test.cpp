@@ -137,6 +137,10 @@ public:
         dodaj_lazni("id");
         pisi(scenarij(), "");
         pisi(pozivi(), "");
+        // The scripts' temporary files (their logs among them) go to a
+        // folder of the case's own beside the tree, which any user that a
+        // case runs a script as may write, as /tmp.
+        fs::permissions(privremena(), fs::perms(01777));
     }
     const fs::path &korijen() const { return mapa_.put; }
     fs::path lazni() const { return korijen() / "lazni"; }
@@ -146,12 +150,13 @@ public:
         fs::create_symlink("lazni.sh", lazni() / alat);
     }
     fs::path scenarij() const { return korijen() / "scenarij.sh"; }
+    const fs::path &privremena() const { return privremena_.put; }
     fs::path pozivi() const { return korijen() / "pozivi.txt"; }
     // The environment in which a script meets the stand-ins.
     std::vector<std::string> okolina_lazni(const std::string &put = std::getenv("PATH")) const
     {
         return {"PATH=" + lazni().string() + ":" + put, "VJ_SCENARIJ=" + scenarij().string(),
-                "VJ_POZIVI=" + pozivi().string()};
+                "VJ_POZIVI=" + pozivi().string(), "TMPDIR=" + privremena().string()};
     }
     Ishod pokreni(const std::string &skripta, const std::vector<std::string> &argumenti,
                   const std::vector<std::string> &okolina = {},
@@ -168,6 +173,7 @@ public:
 
 private:
     harness::PrivremenaMapa mapa_;
+    harness::PrivremenaMapa privremena_;
 };
 
 // A case's name in the test's name, as PrintTo gives it.
