@@ -882,6 +882,71 @@ TEST(NaslijedenaOkolina, CdpathNeVodiUDrugoStablo)
     }
 }
 
+// ------------------------------------------------ the README's lists of packages
+
+// The README names the packages of each task as the preparation installs
+// them: its table of what each task needs, by the Debian names (the build
+// and the GL driver are the program task's, the headless run adds the
+// virtual X server's task, the tests and the package's checks add the test
+// task's), and the packagers' section names every package of the test task.
+TEST(ReadmePaketi, PopisiSuPopisiZadaca)
+{
+    const Ishod zadace = pokreni_skriptu(
+        "-c", {"set -e; eval \"$(sed -n '/^program=(/,/^)/p; /^zaslon=(/p; /^testovi=(/,/^)/p' "
+               "\"$0\")\"; echo \"${program[*]}\"; echo \"${zaslon[*]}\"; "
+               "echo \"${testovi[*]}\"",
+               std::string(IZVOR) + "/skripte/pripremi.sh"});
+    ASSERT_TRUE(zadace.zavrsio && zadace.status == 0) << zadace.izlaz;
+    std::istringstream redovi(zadace.izlaz);
+    std::array<std::set<std::string>, 3> zadaca;  // program, zaslon, testovi
+    for (std::set<std::string> &z : zadaca) {
+        std::string red;
+        std::getline(redovi, red);
+        std::istringstream rijeci(red);
+        for (std::string r; rijeci >> r;)
+            z.insert(r);
+    }
+    ASSERT_THAT(zadaca[2], testing::Contains("googletest")) << zadace.izlaz;
+    const auto bez = [](std::set<std::string> a, const std::set<std::string> &b) {
+        for (const std::string &x : b)
+            a.erase(x);
+        return a;
+    };
+
+    const std::string readme = harness::procitaj(fs::path(IZVOR) / "README.md");
+    // The Debian cell of the table's row that begins with `redak`.
+    const auto stupac = [&](const std::string &redak) {
+        std::set<std::string> paketi;
+        const std::size_t pocetak = readme.find("\n| " + redak + " |");
+        EXPECT_NE(pocetak, std::string::npos) << redak;
+        if (pocetak == std::string::npos)
+            return paketi;
+        const std::size_t od = readme.find('|', pocetak + 3 + redak.size()) + 1;
+        std::istringstream rijeci(readme.substr(od, readme.find('|', od) - od));
+        for (std::string r; rijeci >> r;)
+            paketi.insert(std::regex_replace(r, std::regex("`"), ""));
+        return paketi;
+    };
+    std::set<std::string> program = stupac("building");
+    program.merge(stupac("running (the GL driver)"));
+    EXPECT_EQ(program, zadaca[0]);
+    EXPECT_EQ(stupac("a headless run, as well"), bez(zadaca[1], zadaca[0]));
+    std::set<std::string> testovi = stupac("the tests, as well");
+    testovi.merge(stupac("the Debian package's checks, as well (skipped without dpkg)"));
+    EXPECT_EQ(testovi, bez(zadaca[2], zadaca[1]));
+
+    const std::size_t odjeljak = readme.find("\n## For packagers\n");
+    ASSERT_NE(odjeljak, std::string::npos);
+    const std::string za_pakete =
+        readme.substr(odjeljak, readme.find("\n## ", odjeljak + 1) - odjeljak);
+    std::set<std::string> imenovani;
+    static const std::regex ime("`([a-z0-9][a-z0-9+.-]+)`");
+    for (std::sregex_iterator m(za_pakete.begin(), za_pakete.end(), ime), kraj; m != kraj; ++m)
+        imenovani.insert((*m)[1].str());
+    for (const std::string &p : zadaca[2])
+        EXPECT_THAT(imenovani, testing::Contains(p)) << "not named for packagers";
+}
+
 // ------------------------------------------------ pripremi.sh without apt
 
 // A folder standing for a system's PATH without apt and dpkg: a link to
