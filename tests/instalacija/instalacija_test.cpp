@@ -196,7 +196,14 @@ TEST_F(Instalacija, UnosiIkoneIPrirucnici)
         EXPECT_EQ(vrijednost(sadrzaj, "Exec"), p);
         EXPECT_EQ(vrijednost(sadrzaj, "Icon"), p) << "the icon's name";
         EXPECT_EQ(vrijednost(sadrzaj, "Terminal"), "false");
-        EXPECT_NE(vrijednost(sadrzaj, "GenericName[hr]"), "");
+        // In Croatian menus the generic name is the program's own name,
+        // in words, as the installed README names and translates it.
+        std::string hrvatsko = p;
+        std::replace(hrvatsko.begin(), hrvatsko.end(), '_', ' ');
+        EXPECT_NE(procitaj(README_ZA_KORISNIKE).find("*" + hrvatsko + "*"), std::string::npos)
+            << hrvatsko;
+        hrvatsko[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hrvatsko[0])));
+        EXPECT_EQ(vrijednost(sadrzaj, "GenericName[hr]"), hrvatsko);
         EXPECT_NE(vrijednost(sadrzaj, "Comment[hr]"), "");
 
         for (int v : {16, 32, 48, 256}) {
@@ -468,6 +475,9 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
          {{sazetak, {"vjetromjer"}},
           {prozor, {"vjetromjer", sirina, visina, cinjenice::naslov_vjetromjera}},
           {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_vjetromjera}},
+          // How it ends with status 0, and the example of an instance name.
+          {"The program was ended with (\\S+) or the close button\\.", {"q"}},
+          {"for example (\\w+)=name (\\S+)\\.", {"RESOURCE_NAME", "vjetromjer"}},
           {"The rotor turns (\\d+) degrees every (\\d+) milliseconds, a full turn in about "
            "([\\d.]+) seconds, (\\S+) seen from above",
            {std::to_string(cinjenice::korak_rotora), std::to_string(cinjenice::perioda_rotora_ms),
@@ -485,6 +495,10 @@ TEST_F(Instalacija, PrirucniciImajuStandardneOdjeljkeIKazuIstinu)
            "window's width to the right and a (\\w+) of its height upwards",
            {"upper right", "lower left", "centre", "quarter", "quarter"}},
           {"Its class \\(WM_CLASS\\) is (\\S+) whatever", {cinjenice::klasa_kvadra}},
+          {"The program was ended with (\\S+), the close button, or by its window being "
+           "destroyed\\.",
+           {"q"}},
+          {"for example (\\w+)=name (\\S+)\\.", {"RESOURCE_NAME", "prikaz_kvadra"}},
           {"Turn the cube (\\d+) degrees about the axis \\((\\d+), (\\d+), (\\d+)\\), (\\S+) "
            "seen from that direction",
            {std::to_string(cinjenice::korak_kvadra), std::to_string(os[0]), std::to_string(os[1]),

@@ -643,6 +643,19 @@ TEST(PokretanjeSaZaslonom, SignalNaredbeStizeDoPrograma)
 
 // ------------------------------------------------ the screenshot tool
 
+// The wait behind every "picture changed", "something drawn" and window
+// manager's wait: a condition that never holds is a failure at the
+// deadline, not before it; one that comes to hold ends the wait then.
+TEST(CekajDok, RokJeNeuspjehUvjetUspjeh)
+{
+    const auto pocetak = std::chrono::steady_clock::now();
+    EXPECT_FALSE(harness::cekaj_dok([] { return false; }, 200ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - pocetak, 200ms);
+    int pitano = 0;
+    EXPECT_TRUE(harness::cekaj_dok([&] { return ++pitano == 3; }, harness::dugi_rok));
+    EXPECT_EQ(pitano, 3);
+}
+
 // A series (the README's animations are made of them): FRAMES pictures,
 // each saved at least INTERVAL_MS after the one before, of a window that
 // changes in between (the rotor turning); then 'q' ends the program.
@@ -1852,6 +1865,94 @@ TEST(CuvarSkupine, NistaNePreziviSlucaj)
         kill(pid, SIGKILL);
 }
 
+// ------------------------------------------------ provjeri_paket.sh
+
+// A step of the package check that fails (here its first, the two builds
+// of the reproducibility check, made to differ) ends the check with its
+// failure: no later step runs, and the status says so.
+TEST(ProvjeraPaketa, NeuspjeliKorakZavrsavaProvjeru)
+{
+    const KopijaStabla stablo;
+    fs::copy_file(fs::path(IZVOR) / "odrzavatelji/provjeri_paket.sh",
+                  stablo.korijen() / "odrzavatelji/provjeri_paket.sh",
+                  fs::copy_options::overwrite_existing);
+    pisi(stablo.korijen() / "odrzavatelji/ponovljivost.sh",
+         "echo 'the two builds differ' >&2\nexit 1\n");
+    for (const char *alat : {"dpkg-buildpackage", "dpkg-deb", "lintian", "appstreamcli"})
+        stablo.dodaj_lazni(alat);
+    fs::create_directories(stablo.privremena() / "korijen");
+    const Ishod i = stablo.pokreni("odrzavatelji/provjeri_paket.sh",
+                                   {(stablo.privremena() / "korijen").string()});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("the two builds differ"));
+    const std::string pozivi = harness::procitaj(stablo.pozivi());
+    for (const char *alat : {"dpkg-buildpackage", "dpkg-deb", "lintian", "appstreamcli"})
+        EXPECT_THAT(pozivi, Not(HasSubstr(alat))) << "a step after the failure ran\n" << pozivi;
+}
+
+// ------------------------------------------------ the package's picture checks
+
+// debian/tests/slika.py's comparison, by which the package's own test sees
+// the rotor turn and the cube turn on r: two screenshots (xwd) of the same
+// screen differ in no pixel, and after a rectangle is drawn in exactly its
+// pixels.
+TEST(SlikaPaketa, RazlikaBrojiPromijenjenePiksele)
+{
+    const harness::VirtualniServer server({"-screen", "0", "320x240x24"});
+    const harness::PrivremenaMapa mapa;
+    const auto xwd = [&](const std::string &ime) {
+        const Ishod i = pokreni_skriptu("-c", {"xwd -root -silent -display \"$1\" >\"$2\"", "sh",
+                                               server.ime(), (mapa.put / ime).string()});
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+    };
+    const auto razlika = [&](const char *a, const char *b) {
+        const Ishod i = pokreni_skriptu("-c", {"python3 \"$1\" razlika \"$2\" \"$3\"", "sh",
+                                               std::string(IZVOR) + "/debian/tests/slika.py",
+                                               (mapa.put / a).string(), (mapa.put / b).string()});
+        EXPECT_EQ(i.status, 0) << i.izlaz;
+        return i.izlaz;
+    };
+    xwd("prva.xwd");
+    xwd("ista.xwd");
+    {
+        const harness::Veza x(server.ime().c_str());
+        GC gc = XCreateGC(x, DefaultRootWindow(x.d()), 0, nullptr);
+        XSetForeground(x, gc, 0x00ff8000);
+        XFillRectangle(x, DefaultRootWindow(x.d()), gc, 10, 20, 30, 40);
+        XFreeGC(x, gc);
+        XSync(x, False);
+    }
+    xwd("druga.xwd");
+    EXPECT_EQ(razlika("prva.xwd", "ista.xwd"), "0\n");
+    EXPECT_EQ(razlika("prva.xwd", "druga.xwd"), std::to_string(30 * 40) + "\n");
+}
+
+// ------------------------------------------------ wrong usage
+
+// Each script given what it does not take says how to use it in one line
+// and ends with status 2, as a wrong usage ends everywhere in the project,
+// before it runs anything.
+TEST(KrivaUporaba, JedanRedIStatusDva)
+{
+    struct Slucaj {
+        const char *skripta;
+        std::vector<std::string> argumenti;
+    };
+    for (const Slucaj &c :
+         {Slucaj{"pripremi.sh", {"sve"}}, Slucaj{"pokreni.sh", {"kvadar"}},
+          Slucaj{"testovi.sh", {"normalno"}}, Slucaj{"odrzavatelji/testovi_paketa.sh", {}}}) {
+        SCOPED_TRACE(c.skripta);
+        const KopijaStabla stablo;
+        const Ishod i = stablo.pokreni(c.skripta, c.argumenti);
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, 2) << i.izlaz;
+        EXPECT_THAT(i.izlaz, testing::StartsWith("usage: ")) << i.izlaz;
+        EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+        EXPECT_EQ(harness::procitaj(stablo.pozivi()), "") << "nothing is run";
+    }
+}
+
 // ------------------------------------------------ provjeri_u_chrootu.sh
 
 class ChrootArgumenti : public testing::TestWithParam<std::vector<std::string>> {};
@@ -2114,14 +2215,25 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
                                    "BEZ_PODIDOVA=1\n",
                                    "needs subordinate user ids for " + ime_korisnika() +
                                        ", who has none: usermod --add-subuids"},
-                            Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"}}) {
+                            Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"},
+                            // Without uidmap's getsubids, the check would take the
+                            // user for one without subordinate ids.
+                            Slucaj{{"krizno", "arm64", "trixie"},
+                                   "BEZ_GETSUBIDS=1\n",
+                                   "getsubids is missing; install sbuild, mmdebstrap, uidmap"}}) {
         SCOPED_TRACE(testing::PrintToString(c.argumenti));
         const KopijaStabla stablo;
-        for (const char *alat : {"sbuild", "autopkgtest", "piuparts", "getsubids", "newuidmap",
-                                 "qemu-aarch64", "qemu-i386"})
+        for (const char *alat :
+             {"sbuild", "autopkgtest", "piuparts", "newuidmap", "qemu-aarch64", "qemu-i386"})
             stablo.dodaj_lazni(alat);
+        std::vector<std::string> okolina;
+        if (c.scenarij.find("BEZ_GETSUBIDS") == std::string::npos)
+            stablo.dodaj_lazni("getsubids");
+        else  // a system's PATH without it
+            okolina.push_back("PATH=" + stablo.lazni().string() + ":" +
+                              put_bez(stablo.privremena() / "bin", {"getsubids"}).string());
         pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
-        const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti);
+        const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti, okolina);
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
         EXPECT_EQ(i.status, 2) << i.izlaz;
         EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
@@ -2131,7 +2243,9 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
             "exec bash \"$0\" \"$@\" 2>/dev/null",
             (stablo.korijen() / "odrzavatelji/provjeri_debian.sh").string()};
         samo_izlaz.insert(samo_izlaz.end(), c.argumenti.begin(), c.argumenti.end());
-        EXPECT_EQ(pokreni_skriptu("-c", samo_izlaz, stablo.okolina_lazni()).izlaz, "");
+        std::vector<std::string> okolina_izlaza = stablo.okolina_lazni();
+        okolina_izlaza.insert(okolina_izlaza.end(), okolina.begin(), okolina.end());
+        EXPECT_EQ(pokreni_skriptu("-c", samo_izlaz, okolina_izlaza).izlaz, "");
         const std::string pozivi = harness::procitaj(stablo.pozivi());
         for (const char *alat : {"sbuild", "mmdebstrap", "autopkgtest", "piuparts"})
             EXPECT_THAT(pozivi, Not(HasSubstr(std::string("\n") + alat + " "))) << pozivi;
@@ -2161,6 +2275,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         std::string kaze;
         std::vector<std::string> pozvani, nepozvani;
     };
+    std::string domaca = pokreni_skriptu("-c", {"dpkg --print-architecture"}).izlaz;
+    domaca.erase(domaca.find_last_not_of('\n') + 1);
     for (const Slucaj &c :
          {Slucaj{"all pass",
                  {"paket", "bookworm"},
@@ -2169,10 +2285,12 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  "== bookworm: piuparts passed",
                  {"\nsbuild --chroot-mode=unshare --chroot=", "--dist=bookworm --no-run-lintian",
                   "\nautopkgtest --apt-upgrade ", " -- unshare --release bookworm --tarball ",
+                  // the programs' package alone, not its debug symbols'
+                  "/izgradnja/vjetromjer_1.0.0_" + domaca + ".deb -- unshare ",
                   "\npiuparts --distribution=bookworm --mirror=",
                   " --ignore=/var/cache/debconf/tmp.ci/ ",
                   "\nmmdebstrap --quiet --variant=buildd bookworm "},
-                 {"Check-Valid-Until", "--no-check-valid-until", "--host="}},
+                 {"Check-Valid-Until", "--no-check-valid-until", "--host=", "dbgsym"}},
           Slucaj{"sid",
                  {"paket", "sid"},
                  "",
@@ -2203,6 +2321,14 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  "== bookworm: piuparts failed",
                  {"Package purging left files"},
                  {}},
+          Slucaj{"a cross build of the target's programs",
+                 {"krizno", "arm64", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\n",
+                 2,  // make's: the stand-in project has no screenshot tool to build
+                 "== the screenshot tool and the picture checks, built in",
+                 {"/usr/bin/vjetromjer is an ELF file for AArch64",
+                  "/usr/bin/prikaz_kvadra is an ELF file for AArch64"},
+                 {}},
           Slucaj{"a cross build of another machine's programs",
                  {"krizno", "arm64", "bookworm"},
                  "",
@@ -2219,6 +2345,19 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         fs::copy(fs::path(IZVOR) / "debian", stablo.korijen() / "debian",
                  fs::copy_options::recursive);
         pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
+        // The header of an AArch64 program (ELF64, little-endian, its
+        // machine 183): all that readelf -h reads.
+        std::string zaglavlje(64, '\0');
+        zaglavlje.replace(0, 7,
+                          "\x7f"
+                          "ELF\x02\x01\x01");
+        zaglavlje[16] = 2;                       // an executable
+        zaglavlje[18] = static_cast<char>(183);  // AArch64
+        zaglavlje[20] = 1;                       // ELF version 1
+        zaglavlje[52] = 64;                      // the header's size
+        zaglavlje[54] = 56;                      // a program header's
+        zaglavlje[58] = 64;                      // a section header's
+        pisi(stablo.privremena() / "aarch64.elf", zaglavlje);
         const auto sadrzaj = [&] {
             std::set<std::string> putevi;
             for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))

@@ -35,7 +35,8 @@
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
 # sbuild writes a line of progress on standard error, and otherwise leaves
 # in its --build-dir a log whose tests all passed and a real package of its
-# --host architecture (this machine's by default);
+# --host architecture (this machine's by default), with its debug symbols'
+# package beside it;
 # newuidmap, qemu-aarch64 and qemu-i386 do nothing.
 # and, for the package command:
 #   DEB_PADA=1           dpkg-buildpackage fails as a failed build does;
@@ -187,6 +188,11 @@ case "$ime" in
       "$domacin" >"$paket/DEBIAN/control"
     for p in vjetromjer prikaz_kvadra; do cp "${SBUILD_ELF:-/bin/true}" "$paket/usr/bin/$p"; done
     dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer_1.0.0_$domacin.deb" >/dev/null
+    # and, as a real build does, the package of the debug symbols beside it
+    sed -i 's/^Package: vjetromjer$/Package: vjetromjer-dbgsym/' "$paket/DEBIAN/control"
+    rm -rf "$paket/usr/bin"
+    dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer-dbgsym_1.0.0_$domacin.deb" \
+      >/dev/null
     rm -rf "$paket"
     ;;
   autopkgtest)
