@@ -665,6 +665,34 @@ bool neizravno_iscrtava(harness::VirtualniServer &server)
     return zavrsio && WIFEXITED(status) && WEXITSTATUS(status) == 0 && server.radi();
 }
 
+// Whether the window's owner answers a _NET_WM_PING, as its event loop
+// does: the answer comes back to the root window, where a window manager
+// would read it.
+bool odgovara_na_ping(const std::string &server, Window w)
+{
+    harness::Veza v(server.c_str());
+    XSelectInput(v, DefaultRootWindow(v.d()), SubstructureNotifyMask);
+    const Atom protokoli = XInternAtom(v, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(v, "_NET_WM_PING", False);
+    XSync(v, False);
+    constexpr long oznaka = 4711;
+    harness::posalji_poruku(v, w, "WM_PROTOCOLS",
+                            {static_cast<long>(ping), oznaka, static_cast<long>(w)});
+    XFlush(v);
+    return harness::cekaj_dok(
+        [&] {
+            while (XPending(v) > 0) {
+                XEvent o;
+                XNextEvent(v, &o);
+                if (o.type == ClientMessage && o.xclient.message_type == protokoli &&
+                    static_cast<Atom>(o.xclient.data.l[0]) == ping && o.xclient.data.l[1] == oznaka)
+                    return true;
+            }
+            return false;
+        },
+        dugi_rok);
+}
+
 // Indirect rendering, as some remote X set-ups use it (the server renders
 // the GL commands that the program sends in the GLX protocol): the errors
 // about the destroyed window are then GLX's own, and the viewer still ends
@@ -690,13 +718,13 @@ TEST(UnisteniProzorKvadra, NeizravnoIscrtavanjeZavrsavaUredno)
         ASSERT_FALSE(program.zavrsio()) << "the viewer ended before its window showed, status "
                                         << program.status() << ": " << program.standardna_greska();
         // The server's indirect renderer may show nothing on this virtual
-        // screen: the viewer is known to be in its loop once an 'r' has
-        // been drawn into the window.
-        harness::CuvarCrtanja cuvar(x, prozor);
+        // screen, now and then not even a changed pixel (seen on a busy
+        // machine: the viewer took its keys and drew, and nothing reached
+        // the window): the viewer is known to be in its loop, past the 'r',
+        // once it answers a ping there.
         harness::fokusiraj(x, prozor);
         harness::pritisni(x, XK_r);
-        ASSERT_TRUE(harness::cekaj_dok([&] { return cuvar.crtano(); }, dugi_rok))
-            << "the viewer draws";
+        ASSERT_TRUE(odgovara_na_ping(server.ime(), prozor)) << "the viewer answers in its loop";
         const KeyCode r = XKeysymToKeycode(x, XK_r);
         for (int i = 0; i < pokusaj * 3; ++i) {
             XTestFakeKeyEvent(x, r, True, CurrentTime);
