@@ -190,7 +190,7 @@ case "$ime" in
     dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer_1.0.0_$domacin.deb" >/dev/null
     # and, as a real build does, the package of the debug symbols beside it
     sed -i 's/^Package: vjetromjer$/Package: vjetromjer-dbgsym/' "$paket/DEBIAN/control"
-    rm -rf "$paket/usr/bin"
+    rm -rf "${paket:?}/usr/bin"
     dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer-dbgsym_1.0.0_$domacin.deb" \
       >/dev/null
     rm -rf "$paket"
