@@ -37,6 +37,7 @@ testovi=(
   googletest libgtest-dev libgmock-dev
   valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck
+  weston xwayland
 )
 
 skup="${1:-testovi}"

@@ -37,36 +37,47 @@ Veza::Veza(const char *ime) : d_(XOpenDisplay(ime))
 
 Veza::~Veza() { XCloseDisplay(d_); }
 
+namespace {
+
+// The first window under `w` (itself included) titled `naslov` that is
+// shown and takes key presses: searched through the whole tree, since a
+// reparenting window manager (a Wayland compositor's for Xwayland, say)
+// puts each client's window in a frame of its own.
+Window nadji_ispod(Display *d, Window w, const std::string &naslov)
+{
+    // The window is titled before it is mapped: it counts once it is shown
+    // (viewable) and its program has selected key presses, which it does
+    // just after: then its pixels can be read, and a key sent to it
+    // reaches the program.
+    char *ime = nullptr;
+    if (XFetchName(d, w, &ime) != 0 && ime != nullptr) {
+        XWindowAttributes atributi{};
+        const bool taj = naslov == ime && XGetWindowAttributes(d, w, &atributi) != 0 &&
+                         atributi.map_state == IsViewable &&
+                         (atributi.all_event_masks & KeyPressMask) != 0;
+        XFree(ime);
+        if (taj)
+            return w;
+    }
+    Window root_povrat = 0, roditelj = 0;
+    Window *djeca = nullptr;
+    unsigned int broj = 0;
+    if (XQueryTree(d, w, &root_povrat, &roditelj, &djeca, &broj) == 0)
+        return 0;
+    Window nadjen = 0;
+    for (unsigned int i = 0; i < broj && nadjen == 0; ++i)
+        nadjen = nadji_ispod(d, djeca[i], naslov);
+    if (djeca != nullptr)
+        XFree(djeca);
+    return nadjen;
+}
+
+}  // namespace
+
 Window nadji_prozor(Display *d, const std::string &naslov, std::chrono::milliseconds rok)
 {
     Window nadjen = 0;
-    cekaj_dok(
-        [&] {
-            Window root_povrat = 0, roditelj = 0;
-            Window *djeca = nullptr;
-            unsigned int broj = 0;
-            if (XQueryTree(d, DefaultRootWindow(d), &root_povrat, &roditelj, &djeca, &broj) == 0)
-                return false;
-            for (unsigned int i = 0; i < broj && nadjen == 0; ++i) {
-                // The window is titled before it is mapped: it counts once
-                // it is shown (viewable) and its program has selected key
-                // presses, which it does just after: then its pixels can
-                // be read, and a key sent to it reaches the program.
-                char *ime = nullptr;
-                XWindowAttributes atributi{};
-                if (XFetchName(d, djeca[i], &ime) != 0 && ime != nullptr) {
-                    if (naslov == ime && XGetWindowAttributes(d, djeca[i], &atributi) != 0 &&
-                        atributi.map_state == IsViewable &&
-                        (atributi.all_event_masks & KeyPressMask) != 0)
-                        nadjen = djeca[i];
-                    XFree(ime);
-                }
-            }
-            if (djeca != nullptr)
-                XFree(djeca);
-            return nadjen != 0;
-        },
-        rok);
+    cekaj_dok([&] { return (nadjen = nadji_ispod(d, DefaultRootWindow(d), naslov)) != 0; }, rok);
     return nadjen;
 }
 

@@ -38,8 +38,9 @@ private:
     Display *d_;
 };
 
-// The top-level window titled `naslov` once it is shown (mapped and
-// viewable) and takes key presses, or 0 if none does within `rok`.
+// The window titled `naslov` (a child of the root, or of a window manager's
+// frame) once it is shown (mapped and viewable) and takes key presses, or 0
+// if none does within `rok`.
 Window nadji_prozor(Display *d, const std::string &naslov,
                     std::chrono::milliseconds rok = dugi_rok);
 // The size of a window as the server has it.

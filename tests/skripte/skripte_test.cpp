@@ -754,6 +754,93 @@ TEST(SnimkaBezMaski, VizualPaleteJedanRedIStatus)
     EXPECT_FALSE(fs::exists(slika));
 }
 
+// ------------------------------------------------ under a Wayland compositor
+
+// A headless Wayland compositor (weston) with Xwayland, as a Wayland
+// desktop runs X programs: its X display is the one weston's log names once
+// it listens. Stopped with its Xwayland when the case ends.
+class Kompozitor {
+public:
+    Kompozitor()
+    {
+        fs::permissions(mapa_.put, fs::perms::owner_all);  // as XDG_RUNTIME_DIR must be
+        const fs::path zapis = mapa_.put / "weston.log";
+        weston_ = std::make_unique<harness::Proces>(
+            "/bin/sh",
+            std::vector<std::string>{"-c",
+                                     "exec weston --backend=headless-backend.so --xwayland "
+                                     "--socket=wayland-vj --width=1280 --height=1024 --idle-time=0 "
+                                     "--no-config --log=\"$1\"",
+                                     "sh", zapis.string()},
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + mapa_.put.string(),
+                                     "WAYLAND_DISPLAY=", "DISPLAY="});
+        static const std::regex slusa("xserver listening on display (:[0-9]+)");
+        harness::cekaj_dok(
+            [&] {
+                std::smatch m;
+                const std::string log = harness::procitaj(zapis);
+                if (std::regex_search(log, m, slusa))
+                    ime_ = m[1].str();
+                return !ime_.empty() || weston_->cekaj_kraj(0ms);
+            },
+            harness::dugi_rok);
+        zapis_ = zapis;
+    }
+    const std::string &ime() const { return ime_; }
+    std::string zapis() const { return harness::procitaj(zapis_); }
+
+private:
+    harness::PrivremenaMapa mapa_;
+    std::unique_ptr<harness::Proces> weston_;
+    std::string ime_;
+    fs::path zapis_;
+};
+
+// Both programs under the compositor, through Xwayland: the window is shown
+// in a frame of the compositor's window manager, its picture is the
+// program's, and the compositor's close (the window manager's
+// WM_DELETE_WINDOW, as on a click of the close button) ends each with 0.
+// (weston's headless backend has no seat, so no key reaches an X window:
+// the keys are tested on the plain X servers.)
+TEST(PodWaylandom, ProzorSlikaIZatvaranje)
+{
+    if (std::system("command -v weston >/dev/null && command -v Xwayland >/dev/null") != 0)
+        GTEST_SKIP() << "weston or Xwayland is not installed (Debian: weston, xwayland)";
+    const Kompozitor kompozitor;
+    ASSERT_NE(kompozitor.ime(), "") << "weston did not start its X display\n" << kompozitor.zapis();
+    for (const SlucajPokretanja &c : slucajevi_pokretanja) {
+        SCOPED_TRACE(c.program);
+        const std::string naslov = std::string(c.program) == "vjetromjer" ? "Vjetromjer" : "Kvadar";
+        harness::Proces program(std::string(GRADNJA) + "/" + c.program, {},
+                                {"DISPLAY=" + kompozitor.ime(), "WAYLAND_DISPLAY="});
+        const harness::Veza x(kompozitor.ime().c_str());
+        const Window w = harness::nadji_prozor(x, naslov);
+        ASSERT_NE(w, 0u) << program.standardna_greska();
+        Window korijen = 0, roditelj = 0, *djeca = nullptr;
+        unsigned int broj = 0;
+        ASSERT_NE(XQueryTree(x, w, &korijen, &roditelj, &djeca, &broj), 0);
+        if (djeca != nullptr)
+            XFree(djeca);
+        EXPECT_NE(roditelj, korijen) << "framed by the compositor's window manager";
+        ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+        // A frame or two after the first, as the run command waits.
+        harness::Slika s;
+        ASSERT_TRUE(harness::cekaj_dok(
+            [&] {
+                s = harness::snimi(x, w);
+                return s.sirina == 600 && s.visina == 600 && harness::pokriveno(s) > 1000;
+            },
+            harness::dugi_rok));
+        c.provjeri(s);
+        harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-wayland");
+        harness::posalji_zatvaranje(x, w);
+        XFlush(x);
+        ASSERT_TRUE(program.cekaj_kraj(harness::dugi_rok)) << "the close request ends it";
+        EXPECT_TRUE(program.izasao_s(0)) << program.standardna_greska();
+        EXPECT_EQ(program.standardna_greska(), "");
+    }
+}
+
 // Ways in which the picture cannot be saved, each made so that root (CI)
 // meets it too: a folder where the file would go, and a full disk.
 struct SlucajSpremanja {
