@@ -11,7 +11,9 @@
 #       own tests (debian/tests) against it installed in a fresh system
 #       (its unshare server); piuparts installs, removes and purges it in a
 #       system of its own and compares the files before and after.
-#   bash odrzavatelji/provjeri_debian.sh krizno arm64|i386 bookworm|trixie|sid
+#   bash odrzavatelji/provjeri_debian.sh krizno ARCH bookworm|trixie|sid
+#       ARCH is one of Debian's release architectures: arm64, armel, armhf,
+#       i386, mips64el, ppc64el, s390x, and riscv64 from trixie on.
 #       sbuild cross-builds it for that architecture (--host, build
 #       profiles cross and nocheck); the package must be of it, and its
 #       programs its ELF files. Then mmdebstrap makes a system with both
@@ -19,7 +21,10 @@
 #       architecture, and runs both programs under qemu-user on a virtual X
 #       server (programi_na_zaslonu.sh): their first pictures are checked as
 #       the tests check the run command's (skripte_test, PaketUChrootu), and
-#       'q' must end each with 0.
+#       'q' must end each with 0. On mips64el the drawing is not judged:
+#       under qemu-user every GL program, Debian's own glxgears too, dies
+#       inside Mesa (an unaligned access that a real MIPS kernel fixes up);
+#       the check says so and judges the build alone.
 #
 # The systems come from the Debian archive that this machine's apt uses.
 # sbuild and autopkgtest unpack the build system ~/.cache/sbuild/
@@ -35,23 +40,36 @@ set -euo pipefail
 unset CDPATH
 cd -- "$(dirname -- "$0")/.."
 
-uporaba="usage: $0 paket bookworm|trixie|sid | krizno arm64|i386 bookworm|trixie|sid"
+uporaba="usage: $0 paket bookworm|trixie|sid | krizno ARCH bookworm|trixie|sid (ARCH: arm64 armel armhf i386 mips64el ppc64el s390x, riscv64 from trixie on)"
 nacin="${1:-}" arhitektura="" izdanje=""
 case "$nacin" in
   paket) [ $# -eq 2 ] && izdanje="$2" ;;
   krizno) [ $# -eq 3 ] && arhitektura="$2" izdanje="$3" ;;
 esac
+# Each release architecture: its programs' machine as readelf names it,
+# and qemu-user's emulator for it.
 case "$nacin:$arhitektura" in
-  paket: | krizno:arm64 | krizno:i386) ;;
+  paket:) ;;
+  krizno:arm64) stroj=AArch64 emulator=qemu-aarch64 ;;
+  krizno:armel | krizno:armhf) stroj=ARM emulator=qemu-arm ;;
+  krizno:i386) stroj="Intel 80386" emulator=qemu-i386 ;;
+  krizno:mips64el) stroj="MIPS R3000" emulator=qemu-mips64el ;;
+  krizno:ppc64el) stroj=PowerPC64 emulator=qemu-ppc64le ;;
+  krizno:s390x) stroj="IBM S/390" emulator=qemu-s390x ;;
+  krizno:riscv64) stroj=RISC-V emulator=qemu-riscv64 ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
 case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
+if [ "$arhitektura:$izdanje" = riscv64:bookworm ]; then
+  echo "$0: riscv64 is a release architecture from trixie (Debian 13) on; $uporaba" >&2
+  exit 2
+fi
 potrebno=(sbuild mmdebstrap newuidmap getsubids dpkg-source)
 [ "$nacin" = paket ] && potrebno+=(autopkgtest piuparts)
-[ "$nacin" = krizno ] && potrebno+=(qemu-aarch64)
+[ "$nacin" = krizno ] && potrebno+=("$emulator")
 for n in "${potrebno[@]}"; do
   command -v "$n" >/dev/null 2>&1 ||
     { echo "$0: $n is missing; install sbuild, mmdebstrap, uidmap, autopkgtest, piuparts and qemu-user" >&2; exit 2; }
@@ -153,10 +171,6 @@ ukupno=0
 stvarna="$(dpkg-deb -f "$deb" Architecture)"
 echo "== $izdanje: $(basename "$deb"), Architecture: $stvarna"
 [ "$stvarna" = "$arhitektura" ] || ukupno=1
-case "$arhitektura" in
-  arm64) stroj=AArch64 emulator=qemu-aarch64 ;;
-  i386) stroj="Intel 80386" emulator=qemu-i386 ;;
-esac
 mkdir "$mapa/sadrzaj"
 dpkg-deb -x "$deb" "$mapa/sadrzaj"
 for p in vjetromjer prikaz_kvadra; do
@@ -165,6 +179,11 @@ for p in vjetromjer prikaz_kvadra; do
   [ "$elf" = "$stroj" ] || ukupno=1
 done
 [ "$ukupno" -eq 0 ] || { echo "== $izdanje: the package is not of $arhitektura"; exit 1; }
+if [ "$arhitektura" = mips64el ]; then
+  echo "== $izdanje: mips64el's drawing is not judged: under $emulator every GL program dies" \
+    "inside Mesa (an unaligned access that a MIPS kernel fixes up); the build alone passed"
+  exit 0
+fi
 
 # The screenshot tool and the picture checks, built here; the programs run
 # in a system that mmdebstrap makes, with both architectures, and removes

@@ -2293,32 +2293,42 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
         std::string scenarij;
         std::string kaze;
     };
-    for (const Slucaj &c : {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
-                            Slucaj{{"paket", "wheezy"}, "", "usage: "},
-                            Slucaj{{"paket", "bookworm", "x"}, "", "usage: "},
-                            Slucaj{{"krizno", "armhf;rm -rf /", "bookworm"}, "", "usage: "},
-                            Slucaj{{"krizno", "bookworm"}, "", "usage: "},
-                            Slucaj{{"paket", "bookworm"},
-                                   "BEZ_PODIDOVA=1\n",
-                                   "needs subordinate user ids for " + ime_korisnika() +
-                                       ", who has none: usermod --add-subuids"},
-                            Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"},
-                            // Without uidmap's getsubids, the check would take the
-                            // user for one without subordinate ids.
-                            Slucaj{{"krizno", "arm64", "trixie"},
-                                   "BEZ_GETSUBIDS=1\n",
-                                   "getsubids is missing; install sbuild, mmdebstrap, uidmap"}}) {
+    for (const Slucaj &c :
+         {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
+          Slucaj{{"paket", "wheezy"}, "", "usage: "},
+          Slucaj{{"paket", "bookworm", "x"}, "", "usage: "},
+          Slucaj{{"krizno", "armhf;rm -rf /", "bookworm"}, "", "usage: "},
+          Slucaj{{"krizno", "bookworm"}, "", "usage: "},
+          Slucaj{{"paket", "bookworm"},
+                 "BEZ_PODIDOVA=1\n",
+                 "needs subordinate user ids for " + ime_korisnika() +
+                     ", who has none: usermod --add-subuids"},
+          Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"},
+          // Without uidmap's getsubids, the check would take the
+          // user for one without subordinate ids.
+          Slucaj{{"krizno", "arm64", "trixie"},
+                 "BEZ=getsubids\n",
+                 "getsubids is missing; install sbuild, mmdebstrap, uidmap"},
+          // Each architecture's own emulator.
+          Slucaj{
+              {"krizno", "s390x", "trixie"}, "BEZ=qemu-s390x\n", "qemu-s390x is missing; install"},
+          Slucaj{{"krizno", "riscv64", "bookworm"},
+                 "",
+                 "riscv64 is a release architecture from trixie (Debian 13) on"},
+          Slucaj{{"krizno", "sparc64", "sid"}, "", "usage: "}}) {
         SCOPED_TRACE(testing::PrintToString(c.argumenti));
         const KopijaStabla stablo;
         for (const char *alat :
              {"sbuild", "autopkgtest", "piuparts", "newuidmap", "qemu-aarch64", "qemu-i386"})
             stablo.dodaj_lazni(alat);
         std::vector<std::string> okolina;
-        if (c.scenarij.find("BEZ_GETSUBIDS") == std::string::npos)
+        std::smatch bez;
+        const bool bez_alata = std::regex_search(c.scenarij, bez, std::regex("BEZ=(\\S+)"));
+        if (!bez_alata || bez[1] != "getsubids")
             stablo.dodaj_lazni("getsubids");
-        else  // a system's PATH without it
+        if (bez_alata)  // a system's PATH without that tool
             okolina.push_back("PATH=" + stablo.lazni().string() + ":" +
-                              put_bez(stablo.privremena() / "bin", {"getsubids"}).string());
+                              put_bez(stablo.privremena() / "bin", {bez[1].str()}).string());
         pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
         const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti, okolina);
         ASSERT_TRUE(i.zavrsio) << i.izlaz;
@@ -2416,6 +2426,14 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  {"/usr/bin/vjetromjer is an ELF file for AArch64",
                   "/usr/bin/prikaz_kvadra is an ELF file for AArch64"},
                  {}},
+          Slucaj{"mips64el, whose drawing is not judged",
+                 {"krizno", "mips64el", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/mips64.elf\"\n",
+                 0,
+                 "== bookworm: mips64el's drawing is not judged: under qemu-mips64el every GL "
+                 "program dies inside Mesa",
+                 {"/usr/bin/vjetromjer is an ELF file for MIPS R3000"},
+                 {"--architectures="}},
           Slucaj{"a cross build of another machine's programs",
                  {"krizno", "arm64", "bookworm"},
                  "",
@@ -2427,7 +2445,7 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         SCOPED_TRACE(c.ime);
         const KopijaStabla stablo;
         for (const char *alat : {"sbuild", "autopkgtest", "piuparts", "getsubids", "newuidmap",
-                                 "qemu-aarch64", "qemu-i386"})
+                                 "qemu-aarch64", "qemu-i386", "qemu-mips64el"})
             stablo.dodaj_lazni(alat);
         fs::copy(fs::path(IZVOR) / "debian", stablo.korijen() / "debian",
                  fs::copy_options::recursive);
@@ -2445,6 +2463,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         zaglavlje[54] = 56;                      // a program header's
         zaglavlje[58] = 64;                      // a section header's
         pisi(stablo.privremena() / "aarch64.elf", zaglavlje);
+        zaglavlje[18] = 8;  // MIPS
+        pisi(stablo.privremena() / "mips64.elf", zaglavlje);
         const auto sadrzaj = [&] {
             std::set<std::string> putevi;
             for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))
