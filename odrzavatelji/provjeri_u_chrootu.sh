@@ -38,14 +38,15 @@
 #               administrator.
 # --sudo-za-apt the commands run as a user whose sudo allows apt-get
 #               alone, without a password (a managed machine's rule:
-#               "korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get"): the
-#               run command must install what it needs and pass.
+#               "korisnik ALL=(root) NOPASSWD: /usr/bin/apt-get"): each
+#               command must install what it needs and pass, the test
+#               command's every stage as that plain user.
 # --los-izvor   a third-party apt source without a Release file; the
 #               command must name it and pass.
 # --njemacki    the commands run in German (LANG=de_DE.UTF-8, a locale
 #               made in the new system), so apt speaks German: what the
 #               scripts say about apt must not depend on its language.
-# In these situations only the run command runs.
+# In these situations but --sudo-za-apt only the run command runs.
 #
 # Needs root (mounts and chroot) and the mmdebstrap package.
 set -euo pipefail
@@ -218,8 +219,10 @@ pokreni() {  # the command, exactly as the README gives it
 pokreni "bash skripte/pokreni.sh"
 # With a dependency missing, or in one of the desktop's situations, the
 # run command is what is checked; the test command installs the same way.
+# A user whose sudo allows apt-get runs the test command too: its stages
+# as a plain user.
 if [ -z "$bez_paketa" ] && [ "$jezik" = C.UTF-8 ] &&
-  [ $((zakljucano + bez_sudoa + sudo_za_apt + los_izvor)) -eq 0 ]; then
+  [ $((zakljucano + bez_sudoa + los_izvor)) -eq 0 ]; then
   pokreni "bash skripte/testovi.sh"
 fi
 exit "$ukupno"
