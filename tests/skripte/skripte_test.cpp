@@ -1172,6 +1172,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "(unattended-upgr)); waiting for it, at most 10 minutes"},
                    dva_paketa,
                    false},
+        // apt names no process when it cannot tell which holds the lock.
+        SlucajApta{"BravaBezImenaProcesa",
+                   false,
+                   nullptr,
+                   dva_nedostaju + "BRAVA=2\nBRAVA_DRZI='1234'\n",
+                   "C.UTF-8",
+                   0,
+                   {"Another package manager holds dpkg's lock; waiting for it, at most 10 "
+                    "minutes"},
+                   dva_paketa,
+                   false},
         SlucajApta{"BravaNePusta",
                    false,
                    nullptr,
@@ -1194,15 +1205,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "worked."},
                    dva_paketa,
                    false},
-        SlucajApta{"InstalacijaPada",
-                   false,
-                   nullptr,
-                   dva_nedostaju + "INSTALL_PADA=1\n",
-                   "C.UTF-8",
-                   1,
-                   {"E: Unable to locate package", "installing the packages failed"},
-                   dva_paketa,
-                   false},
+        SlucajApta{
+            "InstalacijaPada",
+            false,
+            nullptr,
+            dva_nedostaju + "INSTALL_PADA=1\n",
+            "C.UTF-8",
+            1,
+            {"E: Unable to locate package", "installing the packages failed (apt's errors above)"},
+            dva_paketa,
+            false},
         SlucajApta{"InstalacijaPadaBezGreskeApta",
                    false,
                    nullptr,
@@ -1978,6 +1990,28 @@ TEST(ProvjeraPaketa, NeuspjeliKorakZavrsavaProvjeru)
         EXPECT_THAT(pozivi, Not(HasSubstr(alat))) << "a step after the failure ran\n" << pozivi;
 }
 
+// Where no private mount namespace can be made (unprivileged user
+// namespaces switched off, a chroot whose root is no mount point), the
+// package's tests say so in one line of their own, not with unshare's
+// error besides, and end with 1.
+TEST(TestoviPaketa, BezImenskogProstoraJedanRed)
+{
+    const KopijaStabla stablo;
+    const fs::path bin = stablo.privremena() / "bin";
+    pisi(bin / "unshare", "#!/bin/sh\necho 'unshare: unshare failed: Operation not permitted' >&2\n"
+                          "exit 1\n");
+    fs::permissions(bin / "unshare", fs::perms(0755));
+    fs::create_directories(stablo.privremena() / "sadrzaj/usr");
+    pisi(stablo.korijen() / "debian/tests/control", "Tests: programi\n");
+    const Ishod i = stablo.pokreni(
+        "odrzavatelji/testovi_paketa.sh", {(stablo.privremena() / "sadrzaj").string()},
+        {"PATH=" + bin.string() + ":" + stablo.lazni().string() + ":" + std::getenv("PATH")});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 1) << i.izlaz;
+    EXPECT_THAT(i.izlaz, HasSubstr("the package's tests need a private mount namespace"));
+    EXPECT_EQ(std::count(i.izlaz.begin(), i.izlaz.end(), '\n'), 1) << i.izlaz;
+}
+
 // ------------------------------------------------ the package's picture checks
 
 // debian/tests/slika.py's comparison, by which the package's own test sees
@@ -2426,6 +2460,13 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  {"/usr/bin/vjetromjer is an ELF file for AArch64",
                   "/usr/bin/prikaz_kvadra is an ELF file for AArch64"},
                  {}},
+          Slucaj{"a cross build whose package names another architecture",
+                 {"krizno", "arm64", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSBUILD_ARHITEKTURA=amd64\n",
+                 1,
+                 "== bookworm: the package is not of arm64",
+                 {"Architecture: amd64", "/usr/bin/vjetromjer is an ELF file for AArch64"},
+                 {"--architectures="}},
           Slucaj{"mips64el, whose drawing is not judged",
                  {"krizno", "mips64el", "bookworm"},
                  "SBUILD_ELF=\"$TMPDIR/mips64.elf\"\n",
@@ -2562,7 +2603,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--njemacki", "trixie"},
                       "",
                       0,
-                      {"== trixie: 'bash skripte/pokreni.sh' ended with status 0 after "},
+                      {"== trixie: the commands run with LANG=de_DE.UTF-8\n",
+                       "== trixie: 'bash skripte/pokreni.sh' ended with status 0 after "},
                       "root"}),
     ime_slucaja<SlucajChroota>);
 

@@ -30,6 +30,8 @@
 #   SBUILD_PADA=1        sbuild fails as a failed build does
 #   SBUILD_ELF=PATH      the programs of the package that sbuild makes are
 #                        copies of this file (/bin/true by default)
+#   SBUILD_ARHITEKTURA=A its control file names architecture A (by default
+#                        the --host one, which its file's name always bears)
 #   AUTOPKGTEST_PADA=1   autopkgtest reports a failed test (status 4)
 #   PIUPARTS_PADA=1      piuparts fails
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
@@ -185,7 +187,7 @@ case "$ime" in
     paket="$(mktemp -d)"
     mkdir -p "$paket/DEBIAN" "$paket/usr/bin"
     printf 'Package: vjetromjer\nVersion: 1.0.0\nArchitecture: %s\nMaintainer: z <z@example.org>\nDescription: z\n' \
-      "$domacin" >"$paket/DEBIAN/control"
+      "${SBUILD_ARHITEKTURA:-$domacin}" >"$paket/DEBIAN/control"
     for p in vjetromjer prikaz_kvadra; do cp "${SBUILD_ELF:-/bin/true}" "$paket/usr/bin/$p"; done
     dpkg-deb --root-owner-group -b "$paket" "$izgradnja/vjetromjer_1.0.0_$domacin.deb" >/dev/null
     # and, as a real build does, the package of the debug symbols beside it
