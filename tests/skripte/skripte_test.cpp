@@ -796,49 +796,80 @@ private:
     fs::path zapis_;
 };
 
+// A key as the window's owner receives it, sent to the window itself:
+// weston's headless backend has no seat, so neither it nor XTEST can give
+// an X window the keyboard.
+void posalji_tipku(Display *d, Window w, KeySym simbol, bool shift = false)
+{
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.display = d;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(d);
+    e.xkey.subwindow = None;
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(d, simbol);
+    e.xkey.state = shift ? ShiftMask : 0;
+    XSendEvent(d, w, True, KeyPressMask, &e);
+    XFlush(d);
+}
+
 // Both programs under the compositor, through Xwayland: the window is shown
 // in a frame of the compositor's window manager, its picture is the
-// program's, and the compositor's close (the window manager's
-// WM_DELETE_WINDOW, as on a click of the close button) ends each with 0.
-// (weston's headless backend has no seat, so no key reaches an X window:
-// the keys are tested on the plain X servers.)
-TEST(PodWaylandom, ProzorSlikaIZatvaranje)
+// program's, r and R turn the cube, and q, or the compositor's close (its
+// window manager's WM_DELETE_WINDOW, as on a click of the close button),
+// ends each with 0 and nothing on standard error.
+TEST(PodWaylandom, ProzorSlikaTipkeIZatvaranje)
 {
     if (std::system("command -v weston >/dev/null && command -v Xwayland >/dev/null") != 0)
         GTEST_SKIP() << "weston or Xwayland is not installed (Debian: weston, xwayland)";
     const Kompozitor kompozitor;
     ASSERT_NE(kompozitor.ime(), "") << "weston did not start its X display\n" << kompozitor.zapis();
-    for (const SlucajPokretanja &c : slucajevi_pokretanja) {
-        SCOPED_TRACE(c.program);
-        const std::string naslov = std::string(c.program) == "vjetromjer" ? "Vjetromjer" : "Kvadar";
-        harness::Proces program(std::string(GRADNJA) + "/" + c.program, {},
-                                {"DISPLAY=" + kompozitor.ime(), "WAYLAND_DISPLAY="});
-        const harness::Veza x(kompozitor.ime().c_str());
-        const Window w = harness::nadji_prozor(x, naslov);
-        ASSERT_NE(w, 0u) << program.standardna_greska();
-        Window korijen = 0, roditelj = 0, *djeca = nullptr;
-        unsigned int broj = 0;
-        ASSERT_NE(XQueryTree(x, w, &korijen, &roditelj, &djeca, &broj), 0);
-        if (djeca != nullptr)
-            XFree(djeca);
-        EXPECT_NE(roditelj, korijen) << "framed by the compositor's window manager";
-        ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
-        // A frame or two after the first, as the run command waits.
-        harness::Slika s;
-        ASSERT_TRUE(harness::cekaj_dok(
-            [&] {
-                s = harness::snimi(x, w);
-                return s.sirina == 600 && s.visina == 600 && harness::pokriveno(s) > 1000;
-            },
-            harness::dugi_rok));
-        c.provjeri(s);
-        harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-wayland");
-        harness::posalji_zatvaranje(x, w);
-        XFlush(x);
-        ASSERT_TRUE(program.cekaj_kraj(harness::dugi_rok)) << "the close request ends it";
-        EXPECT_TRUE(program.izasao_s(0)) << program.standardna_greska();
-        EXPECT_EQ(program.standardna_greska(), "");
-    }
+    for (const SlucajPokretanja &c : slucajevi_pokretanja)
+        for (const bool tipkom : {true, false}) {
+            SCOPED_TRACE(std::string(c.program) + (tipkom ? ", ended by q" : ", closed"));
+            const bool kvadar = std::string(c.program) == "prikaz_kvadra";
+            harness::Proces program(std::string(GRADNJA) + "/" + c.program, {},
+                                    {"DISPLAY=" + kompozitor.ime(), "WAYLAND_DISPLAY="});
+            const harness::Veza x(kompozitor.ime().c_str());
+            const Window w = harness::nadji_prozor(x, kvadar ? "Kvadar" : "Vjetromjer");
+            ASSERT_NE(w, 0u) << program.standardna_greska();
+            Window korijen = 0, roditelj = 0, *djeca = nullptr;
+            unsigned int broj = 0;
+            ASSERT_NE(XQueryTree(x, w, &korijen, &roditelj, &djeca, &broj), 0);
+            if (djeca != nullptr)
+                XFree(djeca);
+            EXPECT_NE(roditelj, korijen) << "framed by the compositor's window manager";
+            ASSERT_TRUE(harness::cekaj_prvu_sliku(x, w));
+            harness::Slika s;
+            ASSERT_TRUE(harness::cekaj_dok(
+                [&] {
+                    s = harness::snimi(x, w);
+                    return s.sirina == 600 && s.visina == 600 && harness::pokriveno(s) > 1000;
+                },
+                harness::dugi_rok));
+            c.provjeri(s);
+            harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-wayland");
+            if (kvadar && tipkom) {
+                for (const bool shift : {false, true}) {
+                    const harness::Slika prije = harness::snimi(x, w);
+                    posalji_tipku(x, w, XK_r, shift);
+                    EXPECT_TRUE(harness::cekaj_dok([&] { return !(harness::snimi(x, w) == prije); },
+                                                   harness::dugi_rok))
+                        << (shift ? "R" : "r") << " turns the cube";
+                }
+            }
+            if (tipkom) {
+                posalji_tipku(x, w, XK_q);
+            } else {
+                harness::posalji_zatvaranje(x, w);
+                XFlush(x);
+            }
+            ASSERT_TRUE(program.cekaj_kraj(harness::dugi_rok)) << "it ends";
+            EXPECT_TRUE(program.izasao_s(0)) << program.standardna_greska();
+            EXPECT_EQ(program.standardna_greska(), "");
+        }
 }
 
 // Ways in which the picture cannot be saved, each made so that root (CI)
