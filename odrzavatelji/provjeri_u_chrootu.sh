@@ -166,8 +166,17 @@ fi
 git clone --quiet --branch main "file://$PWD" "$korijen$dom/vjetromjer"
 chroot "$korijen" chown -R "$korisnik:" "$dom/vjetromjer"
 
-kao_korisnik() {  # the README's command, as the checkout's owner
-  chroot --userspec="$korisnik:$korisnik" "$korijen" /usr/bin/env -i HOME="$dom" \
+# The README's command, as the checkout's owner, in a mount namespace of
+# its own whose root is the new system (pivot_root): the kernel lets no
+# chrooted process make a user namespace, which the test command's
+# package stage makes for a plain user. The chroot to the namespace's own
+# root then only changes the user.
+kao_korisnik() {
+  # shellcheck disable=SC2016  # expanded by the shell in the namespace
+  unshare --mount --propagation private sh -c 'cd "$1" && mkdir -p .stari-korijen &&
+    pivot_root . .stari-korijen && umount -l .stari-korijen && rmdir .stari-korijen &&
+    shift && exec "$@"' sh "$korijen" \
+    chroot --userspec="$korisnik:$korisnik" . /usr/bin/env -i HOME="$dom" \
     USER="$korisnik" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG="$jezik" \
     bash -c "cd $dom/vjetromjer && $1"
 }

@@ -78,9 +78,9 @@ void pisi(const fs::path &put, const std::string &sadrzaj)
 // them: every scratch tree plays them by stand-ins (lazni_alati/) first on
 // its PATH, and every PATH made for a script without apt leaves them out,
 // so that no case is one slip of a script's away from the real ones.
-const std::vector<std::string> alati_koji_mijenjaju{"apt",    "apt-get",    "dpkg",  "dpkg-query",
-                                                    "sudo",   "mmdebstrap", "mount", "umount",
-                                                    "chroot", "useradd"};
+const std::vector<std::string> alati_koji_mijenjaju{
+    "apt",   "apt-get", "dpkg",   "dpkg-query", "sudo",       "mmdebstrap",
+    "mount", "umount",  "chroot", "unshare",    "pivot_root", "useradd"};
 
 // The unprivileged user as which a test that runs as root runs a script
 // that must meet permissions: nobody.
@@ -117,7 +117,8 @@ public:
         fs::create_directories(korijen() / "snimka");
         fs::create_directories(korijen() / ".ci");
         // Stand-ins for what changes a machine (apt, dpkg, sudo, mmdebstrap,
-        // mount, chroot, useradd) and for shellcheck (lazni_alati/) come
+        // mount, chroot, unshare, pivot_root, useradd) and for shellcheck
+        // (lazni_alati/) come
         // first on the scripts' PATH: by default every package is installed,
         // sudo allows nothing and the rest do nothing, so no script run by
         // a test ever reaches the real ones, whatever a fault in it does;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stand-ins for the scripts' tests: for the commands that change a machine
 # (apt, apt-get, dpkg, dpkg-query, sudo, mmdebstrap, mount, umount, chroot,
-# useradd), for dpkg-checkbuilddeps, and for the static checks' tools (ShellCheck's, and in one test
+# unshare, pivot_root, useradd), for dpkg-checkbuilddeps, and for the static checks' tools (ShellCheck's, and in one test
 # clang-tidy's, cppcheck's and clang-format's). Linked under those names into a
 # scratch folder at the head of the PATH. What they
 # do comes from the scenario file $VJ_SCENARIJ, lines of NAME=VALUE:
@@ -50,7 +50,8 @@
 # mmdebstrap makes the folders of an empty system (with empty files for apt's
 # and dpkg's tools), git clone an empty folder (other git commands are the
 # real git's); dpkg answers --print-architecture as the real one and does
-# nothing else; mount, umount, useradd and apt do nothing; chroot runs
+# nothing else; mount, umount, pivot_root, useradd and apt do nothing;
+# unshare makes no namespace and runs its command; chroot runs
 # nothing (but logs the new system's locale, sudo and apt configuration,
 # and which of apt's and dpkg's tools are left, before a command as another
 # user).
@@ -244,6 +245,15 @@ case "$ime" in
       echo "built in $PWD" >"../$f"
     done
     ;;
+  unshare)
+    # Makes no namespace: its options are skipped, its command run.
+    while [ $# -gt 0 ] && [[ "$1" == -* ]]; do
+      [ "$1" = --propagation ] && shift
+      shift
+    done
+    exec "$@"
+    ;;
+  pivot_root) ;;
   chroot)
     # When a command runs as another user (the README's, as the checkout's
     # owner), what has been written into the new system's locale, sudo and
