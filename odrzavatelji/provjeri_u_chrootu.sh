@@ -140,7 +140,9 @@ u_sustavu() {  # a command in the new system, as root, with a plain environment
 }
 dom=/root
 
-dodatni=ca-certificates,git,passwd
+# mount: the README's commands' namespace lets go of this machine's root
+# with it (umount).
+dodatni=ca-certificates,git,passwd,mount
 [ "$sudo_za_apt" -eq 0 ] || dodatni+=,sudo
 [ "$jezik" = C.UTF-8 ] || dodatni+=,locales
 napravi_sustav "$dodatni"

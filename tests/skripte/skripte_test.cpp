@@ -2202,9 +2202,10 @@ TEST_P(ChrootStatus, StatusJeStatusNaredbiUnutra)
                   std::string::npos,
               ima("sid"))
         << sustav[1];
-    EXPECT_THAT(sustav[1].str(), HasSubstr(std::string(" --include=ca-certificates,git,passwd") +
-                                           (ima("--sudo-za-apt") ? ",sudo" : "") +
-                                           (njemacki ? ",locales" : "") + " "));
+    EXPECT_THAT(sustav[1].str(),
+                HasSubstr(std::string(" --include=ca-certificates,git,passwd,mount") +
+                          (ima("--sudo-za-apt") ? ",sudo" : "") + (njemacki ? ",locales" : "") +
+                          " "));
     EXPECT_THAT(pozivi, HasSubstr(std::string(" LANG=") + (njemacki ? "de_DE.UTF-8" : "C.UTF-8") +
                                   " bash -c cd "))
         << pozivi;
