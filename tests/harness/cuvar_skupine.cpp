@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     if (posrednik > 0)
         waitpid(posrednik, nullptr, 0);
 
-    struct sigaction sa {};
+    struct sigaction sa = {};
     sa.sa_handler = proslijedi;
     sigemptyset(&sa.sa_mask);
     for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
