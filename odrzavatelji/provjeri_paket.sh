@@ -93,7 +93,7 @@ dpkg-deb --extract "$deb" "$mapa/sadrzaj"
 bash odrzavatelji/testovi_paketa.sh "$mapa/sadrzaj" ||
   { echo "Debian package: its own tests (debian/tests) fail against it (above)"; exit 1; }
 cp -a "$mapa/sadrzaj" "$mapa/odmah"
-printf '#!/bin/sh\nexit 0\n' >"$mapa/odmah/usr/bin/vjetromjer"
+printf '#!/bin/sh\nexit 3\n' >"$mapa/odmah/usr/bin/vjetromjer"
 cp -a "$mapa/sadrzaj" "$mapa/prazan"
 printf '#!/bin/sh\nexec xmessage -name prikaz_kvadra -title Kvadar "a window that draws nothing"\n' \
   >"$mapa/prazan/usr/bin/prikaz_kvadra"
@@ -105,7 +105,7 @@ sed -i 's/^Exec=.*/Exec=vjetromjer/' "$mapa/drugi_unos/usr/share/applications/pr
 # must say why. They run side by side, each on an X server of its own,
 # beside the checks below; their verdict is read after those.
 kvarovi=(
-  "odmah|programi|FAIL: vjetromjer ended with status 0 before its window titled Vjetromjer"
+  "odmah|programi|FAIL: vjetromjer ended with status 3 before its window titled Vjetromjer"
   "prazan|programi|FAIL: prikaz_kvadra: no its picture (a cube in blended colours) within 10 s"
   "bez_stranice|datoteke|FAIL: man vjetromjer shows no page naming it"
   "drugi_unos|datoteke|FAIL: /usr/share/applications/prikaz_kvadra.desktop does not start prikaz_kvadra"

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <pwd.h>
 #include <signal.h>
@@ -730,6 +731,21 @@ INSTANTIATE_TEST_SUITE_P(, SnimkaDubine, testing::Values(16, 30),
                              return "dubina" + std::to_string(i.param);
                          });
 
+// No window of the title (a program that never opened one): after its wait
+// the tool says so in one line, saves nothing and ends with status 1.
+TEST(SnimkaBezProzora, JedanRedIStatus)
+{
+    const harness::VirtualniServer server;
+    const harness::PrivremenaMapa mapa;
+    const fs::path slika = mapa.put / "nista.png";
+    harness::Proces snimka(std::string(GRADNJA) + "/snimka/snimka", {"Nepostojeci", slika.string()},
+                           {"DISPLAY=" + server.ime()}, harness::Izlazi::greska_i_izlaz);
+    ASSERT_TRUE(snimka.cekaj_kraj(rok_skripte)) << snimka.standardna_greska();
+    EXPECT_TRUE(snimka.izasao_s(1)) << snimka.standardna_greska();
+    EXPECT_EQ(snimka.standardna_greska(), "no window titled Nepostojeci\n");
+    EXPECT_FALSE(fs::exists(slika));
+}
+
 // A window whose visual has no fixed colour masks (an 8-bit server's
 // colour map): the tool saves no picture, says why in one line, and ends
 // with status 1.
@@ -786,6 +802,29 @@ public:
             },
             harness::dugi_rok);
         zapis_ = zapis;
+        // Xwayland starts at the first connection, and the compositor's
+        // window manager takes over its windows a moment later: a program
+        // that mapped its window before then would not be framed. So the
+        // programs come only once the manager has said it is there.
+        if (!ime_.empty()) {
+            const harness::Veza x(ime_.c_str());
+            const Atom provjera = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+            harness::cekaj_dok(
+                [&] {
+                    Atom tip = 0;
+                    int format = 0;
+                    unsigned long broj = 0, preostalo = 0;
+                    unsigned char *podaci = nullptr;
+                    const bool ima = XGetWindowProperty(x, DefaultRootWindow(x.d()), provjera, 0, 1,
+                                                        False, XA_WINDOW, &tip, &format, &broj,
+                                                        &preostalo, &podaci) == Success &&
+                                     broj == 1;
+                    if (podaci != nullptr)
+                        XFree(podaci);
+                    return ima;
+                },
+                harness::dugi_rok);
+        }
     }
     const std::string &ime() const { return ime_; }
     std::string zapis() const { return harness::procitaj(zapis_); }
@@ -2555,6 +2594,11 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
             GTEST_SKIP() << "this machine's apt has no Debian archive for the check to name";
         EXPECT_EQ(i.status, c.status) << i.izlaz;
         EXPECT_THAT(i.izlaz, HasSubstr(c.kaze)) << i.izlaz;
+        if (c.kaze.find("autopkgtest failed") == std::string::npos) {
+            EXPECT_THAT(i.izlaz, Not(HasSubstr("autopkgtest's own progress")))
+                << "autopkgtest's output goes to its log, shown only when it fails\n"
+                << i.izlaz;
+        }
         EXPECT_THAT(i.izlaz, Not(HasSubstr("sbuild's own progress")))
             << "sbuild's output goes to its log, not to the terminal\n"
             << i.izlaz;

@@ -199,6 +199,7 @@ case "$ime" in
     rm -rf "$paket"
     ;;
   autopkgtest)
+    echo "autopkgtest [00:00:00]: autopkgtest's own progress" >&2
     echo "autopkgtest [00:00:00]: @@@@@@@@@@@@@@@@@@@@ summary"
     if [ -n "${AUTOPKGTEST_PADA:-}" ]; then
       echo "programi             FAIL non-zero exit status 1"
