@@ -447,17 +447,19 @@ std::string putanja_slike(const std::string &izlaz)
 }
 
 // The anemometer, from its lit materials alone: its brown mast and hub, and
-// its gold rotor, each over a good part of the picture.
-void provjeri_vjetromjer(const harness::Slika &s)
+// its gold rotor, each over a good part of the picture; each channel within
+// `kvant` of the exact colour (more where the screen has fewer bits).
+void provjeri_vjetromjer_uz(const harness::Slika &s, double kvant)
 {
     int smedjih = 0, zlatnih = 0;
     for (const std::uint32_t p : s.pikseli) {
-        smedjih += boje::smedje(p) ? 1 : 0;
-        zlatnih += boje::zlatno(p) ? 1 : 0;
+        smedjih += boje::osvijetljeno(p, boje::smeda, boje::bijela, kvant) ? 1 : 0;
+        zlatnih += boje::osvijetljeno(p, boje::zlatna, boje::smeda, kvant) ? 1 : 0;
     }
     EXPECT_GT(smedjih, 1000) << "the brown mast and hub";
     EXPECT_GT(zlatnih, 1000) << "the gold rotor";
 }
+void provjeri_vjetromjer(const harness::Slika &s) { provjeri_vjetromjer_uz(s, 2); }
 
 struct SlucajPokretanja {
     const char *program;
@@ -721,7 +723,12 @@ TEST_P(SnimkaDubine, SlikeObajuProgramaUPravimBojama)
         const harness::Slika s = harness::ucitaj_png(slika.string());
         ASSERT_EQ(s.sirina, 600);
         ASSERT_EQ(s.visina, 600);
-        c.provjeri(s);
+        // At 16 bits red and blue have 5 bits: each channel may be half a
+        // step (255 / 31 / 2) off the 8-bit colour, besides the rounding.
+        if (std::string(c.program) == "vjetromjer")
+            provjeri_vjetromjer_uz(s, dubina == 16 ? 2 + 255.0 / 31 / 2 : 2);
+        else
+            c.provjeri(s);
         harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-" + std::to_string(dubina));
     }
 }
