@@ -119,10 +119,10 @@ public:
         fs::create_directories(korijen() / ".ci");
         // Stand-ins for what changes a machine (apt, dpkg, sudo, mmdebstrap,
         // mount, chroot, unshare, pivot_root, useradd) and for shellcheck
-        // (lazni_alati/) come
-        // first on the scripts' PATH: by default every package is installed,
-        // sudo allows nothing and the rest do nothing, so no script run by
-        // a test ever reaches the real ones, whatever a fault in it does;
+        // (lazni_alati/) come first on the scripts' PATH: by default every
+        // package is installed, sudo allows nothing and the rest do nothing,
+        // so no script run by a test ever reaches the real ones, whatever a
+        // fault in it does;
         // ShellCheck finds nothing unless a case plants a finding (the real
         // one reads every script in the test command's own static stage).
         // The stand-in is copied into the scratch tree, so that a user who
