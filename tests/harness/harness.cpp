@@ -478,20 +478,28 @@ void ZamjenskiUpravitelj::mapiraj(Window w)
 bool ZamjenskiUpravitelj::pingaj(Window w, const std::function<bool()> &uvjet_kraja,
                                  std::chrono::milliseconds &trajanje, std::chrono::milliseconds rok)
 {
-    const Atom protokoli = XInternAtom(d(), "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(d(), "_NET_WM_PING", False);
-    const long oznaka = ++sljedeci_ping_;
     const auto pocetak = std::chrono::steady_clock::now();
-    posalji_poruku(d(), w, "WM_PROTOCOLS", {static_cast<long>(ping), oznaka, static_cast<long>(w)});
-    XFlush(d());
+    const bool odgovor = harness::pingaj(d(), w, ++sljedeci_ping_, uvjet_kraja, rok);
+    trajanje = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - pocetak);
+    return odgovor;
+}
+
+bool pingaj(Display *d, Window w, long oznaka, const std::function<bool()> &uvjet_kraja,
+            std::chrono::milliseconds rok)
+{
+    const Atom protokoli = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+    posalji_poruku(d, w, "WM_PROTOCOLS", {static_cast<long>(ping), oznaka, static_cast<long>(w)});
+    XFlush(d);
     bool odgovor = false;
     cekaj_dok(
         [&] {
-            while (XPending(d()) > 0) {
+            while (XPending(d) > 0) {
                 XEvent o;
-                XNextEvent(d(), &o);
+                XNextEvent(d, &o);
                 odgovor = odgovor ||
-                          (o.type == ClientMessage && o.xclient.window == DefaultRootWindow(d()) &&
+                          (o.type == ClientMessage && o.xclient.window == DefaultRootWindow(d) &&
                            o.xclient.message_type == protokoli && o.xclient.format == 32 &&
                            static_cast<Atom>(o.xclient.data.l[0]) == ping &&
                            o.xclient.data.l[1] == oznaka &&
@@ -500,8 +508,6 @@ bool ZamjenskiUpravitelj::pingaj(Window w, const std::function<bool()> &uvjet_kr
             return odgovor || uvjet_kraja();
         },
         rok);
-    trajanje = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - pocetak);
     return odgovor;
 }
 

@@ -144,6 +144,12 @@ namespace harness {
 // SubstructureNotify). It is not flushed.
 void posalji_poruku(Display *d, Window w, const char *tip, std::array<long, 3> podaci,
                     bool korijenu = false);
+// Sends `w` a _NET_WM_PING with the timestamp `oznaka` and waits for the
+// answer: the same message, back on the root window, which `d` must see
+// (SubstructureNotify or SubstructureRedirect selected there). True if it
+// comes before `uvjet_kraja` holds or `rok` passes.
+bool pingaj(Display *d, Window w, long oznaka, const std::function<bool()> &uvjet_kraja,
+            std::chrono::milliseconds rok = dugi_rok);
 // Sends the window's owner a WM_DELETE_WINDOW request, as a window manager
 // does when its close button is pressed.
 void posalji_zatvaranje(Display *d, Window w);

@@ -672,25 +672,8 @@ bool odgovara_na_ping(const std::string &server, Window w)
 {
     harness::Veza v(server.c_str());
     XSelectInput(v, DefaultRootWindow(v.d()), SubstructureNotifyMask);
-    const Atom protokoli = XInternAtom(v, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(v, "_NET_WM_PING", False);
     XSync(v, False);
-    constexpr long oznaka = 4711;
-    harness::posalji_poruku(v, w, "WM_PROTOCOLS",
-                            {static_cast<long>(ping), oznaka, static_cast<long>(w)});
-    XFlush(v);
-    return harness::cekaj_dok(
-        [&] {
-            while (XPending(v) > 0) {
-                XEvent o;
-                XNextEvent(v, &o);
-                if (o.type == ClientMessage && o.xclient.message_type == protokoli &&
-                    static_cast<Atom>(o.xclient.data.l[0]) == ping && o.xclient.data.l[1] == oznaka)
-                    return true;
-            }
-            return false;
-        },
-        dugi_rok);
+    return harness::pingaj(v, w, 4711, [] { return false; });
 }
 
 // Indirect rendering, as some remote X set-ups use it (the server renders

@@ -2245,6 +2245,7 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
         std::vector<std::string> argumenti;
         std::string scenarij;
         std::string kaze;
+        std::string bez = "";  // a tool the system's PATH has not
     };
     for (const Slucaj &c :
          {Slucaj{{}, "", "usage: "}, Slucaj{{"paket"}, "", "usage: "},
@@ -2260,11 +2261,11 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
           // Without uidmap's getsubids, the check would take the
           // user for one without subordinate ids.
           Slucaj{{"krizno", "arm64", "trixie"},
-                 "BEZ=getsubids\n",
-                 "getsubids is missing; install sbuild, mmdebstrap, uidmap"},
+                 "",
+                 "getsubids is missing; install sbuild, mmdebstrap, uidmap",
+                 "getsubids"},
           // Each architecture's own emulator.
-          Slucaj{
-              {"krizno", "s390x", "trixie"}, "BEZ=qemu-s390x\n", "qemu-s390x is missing; install"},
+          Slucaj{{"krizno", "s390x", "trixie"}, "", "qemu-s390x is missing; install", "qemu-s390x"},
           Slucaj{{"krizno", "riscv64", "bookworm"},
                  "",
                  "riscv64 is a release architecture from trixie (Debian 13) on"},
@@ -2275,13 +2276,11 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
              {"sbuild", "autopkgtest", "piuparts", "newuidmap", "qemu-aarch64", "qemu-i386"})
             stablo.dodaj_lazni(alat);
         std::vector<std::string> okolina;
-        std::smatch bez;
-        const bool bez_alata = std::regex_search(c.scenarij, bez, std::regex("BEZ=(\\S+)"));
-        if (!bez_alata || bez[1] != "getsubids")
+        if (c.bez != "getsubids")
             stablo.dodaj_lazni("getsubids");
-        if (bez_alata)  // a system's PATH without that tool
+        if (!c.bez.empty())
             okolina.push_back("PATH=" + stablo.lazni().string() + ":" +
-                              put_bez(stablo.privremena() / "bin", {bez[1].str()}).string());
+                              put_bez(stablo.privremena() / "bin", {c.bez}).string());
         pisi(stablo.scenarij(), "KORIJEN=1\n" + c.scenarij);
         const Ishod i = stablo.pokreni("odrzavatelji/provjeri_debian.sh", c.argumenti, okolina);
         ASSERT_TRUE(i.zavrsio) << i.izlaz;

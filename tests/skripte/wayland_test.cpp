@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "harness.hpp"
 #include "slike_programa.hpp"
+#include "upravitelji.hpp"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -62,21 +62,8 @@ public:
         // programs come only once the manager has said it is there.
         if (!ime_.empty()) {
             const harness::Veza x(ime_.c_str());
-            const Atom provjera = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
             harness::cekaj_dok(
-                [&] {
-                    Atom tip = 0;
-                    int format = 0;
-                    unsigned long broj = 0, preostalo = 0;
-                    unsigned char *podaci = nullptr;
-                    const bool ima = XGetWindowProperty(x, DefaultRootWindow(x.d()), provjera, 0, 1,
-                                                        False, XA_WINDOW, &tip, &format, &broj,
-                                                        &preostalo, &podaci) == Success &&
-                                     broj == 1;
-                    if (podaci != nullptr)
-                        XFree(podaci);
-                    return ima;
-                },
+                [&] { return !harness::prozori_korijena(x, "_NET_SUPPORTING_WM_CHECK").empty(); },
                 harness::dugi_rok);
         }
     }
