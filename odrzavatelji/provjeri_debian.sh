@@ -19,9 +19,16 @@
 #       programs its ELF files. Then mmdebstrap makes a system with both
 #       architectures, installs the package there with the GL driver of its
 #       architecture, and runs both programs under qemu-user on a virtual X
-#       server (programi_na_zaslonu.sh): their first pictures are checked as
-#       the tests check the run command's (skripte_test, PaketUChrootu), and
-#       'q' must end each with 0. On mips64el the drawing is not judged:
+#       server (programi_na_zaslonu.sh) of the target's byte order (for
+#       s390x, its own Xvfb, under qemu-user too: Mesa draws wrong colours
+#       for a server of the other byte order), once with each of Mesa's
+#       software rasterisers, llvmpipe and softpipe. Their first pictures
+#       are checked as the tests check the run command's (skripte_test,
+#       PaketUChrootu), and 'q' must end each with 0. softpipe's pictures
+#       must be right; llvmpipe's may differ where llvmpipe itself draws
+#       wrong under the emulator (on armhf it lights a point light by the
+#       square of its distance: odrzavatelji/svjetlo_u_tocki.c shows it),
+#       which the check then names in one line. On mips64el the drawing is not judged:
 #       under qemu-user every GL program, Debian's own glxgears too, dies
 #       inside Mesa (an unaligned access that a real MIPS kernel fixes up);
 #       the check says so and judges the build alone.
@@ -29,7 +36,9 @@
 # The systems come from the Debian archive that this machine's apt uses.
 # sbuild and autopkgtest unpack the build system ~/.cache/sbuild/
 # RELEASE-ARCH.tar (this machine's ARCH), which mmdebstrap makes here when
-# it is missing (remove it to have it made anew). Needs sbuild, mmdebstrap,
+# it is missing (remove it to have it made anew), with apt-utils: without
+# it, Debian 12's sbuild cannot make the archive of a build's dependencies
+# in a Debian 13 or unstable system. Needs sbuild, mmdebstrap,
 # uidmap and autopkgtest, and subordinate user ids for the user who runs it
 # (adduser gives them to a user; root has none until given, for example
 # with 'usermod --add-subuids 100000-165535 --add-subgids 100000-165535
@@ -92,7 +101,7 @@ sustav="${XDG_CACHE_HOME:-$HOME/.cache}/sbuild/$izdanje-$domaca.tar"
 if [ ! -e "$sustav" ]; then
   echo "== $izdanje: the build system, $sustav (mmdebstrap --variant=buildd)"
   mkdir -p "$(dirname "$sustav")"
-  mmdebstrap --quiet --variant=buildd "${apt_opcije[@]}" "$izdanje" "$sustav" \
+  mmdebstrap --quiet --variant=buildd --include=apt-utils "${apt_opcije[@]}" "$izdanje" "$sustav" \
     "deb $arhiva $izdanje main"
 fi
 
@@ -188,24 +197,54 @@ fi
 # The screenshot tool and the picture checks, built here; the programs run
 # in a system that mmdebstrap makes, with both architectures, and removes
 # again (its output goes to /dev/null): its hooks copy in what runs the
-# programs and copy out their pictures.
+# programs and copy out their pictures, one folder for each rasteriser.
+# They run in a network namespace of their own: X servers in other systems
+# of this machine share its abstract sockets, and a program of one system
+# could draw on another's server of the same display number.
 echo "== the screenshot tool and the picture checks, built in $mapa/gradnja"
 cmake -S "$mapa/izvor/vjetromjer-$verzija" -B "$mapa/gradnja" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$mapa/gradnja" -j"$(nproc)" --target snimka skripte_test >/dev/null
 mkdir "$mapa/slike"
+# The X server: this machine's, unless the target's byte order is another;
+# then the target's own, with its own keymap compiler, which the server
+# runs to read the keymap in its own byte order. This machine runs both only
+# through the emulator: each is moved aside for a script that starts it so.
+posluzitelj=(--include=xvfb)
+if [ "$(dpkg-architecture -a "$arhitektura" -qDEB_HOST_ARCH_ENDIAN 2>/dev/null)" != \
+  "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN 2>/dev/null)" ]; then
+  echo "== $izdanje: $arhitektura's byte order is not $domaca's: the X server is $arhitektura's own, under $emulator"
+  # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
+  posluzitelj=(--include="xvfb:$arhitektura,x11-xkb-utils:$arhitektura"
+    --customize-hook='for b in Xvfb xkbcomp; do mv "$1/usr/bin/$b" "$1/usr/bin/$b.'"$arhitektura"'" && printf "#!/bin/sh\nexec '"$emulator"' -L / /usr/bin/%s.'"$arhitektura"' \"\$@\"\n" "$b" >"$1/usr/bin/$b" && chmod 755 "$1/usr/bin/$b" || exit 1; done')
+fi
 pocetak=$SECONDS
 echo "== $izdanje ($domaca,$arhitektura): the package installed, both programs under $emulator"
 # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
 mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$arhitektura" \
-  --include="ca-certificates,qemu-user,xvfb,libxtst6,libpng16-16,libgl1-mesa-dri:$arhitektura" \
+  --include="ca-certificates,qemu-user,libxtst6,libpng16-16,libgl1-mesa-dri:$arhitektura" \
+  "${posluzitelj[@]}" \
   --include="$deb" --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
-  --customize-hook='mkdir "$1/tmp/paket"' \
+  --customize-hook='mkdir -p "$1/tmp/paket/llvmpipe" "$1/tmp/paket/softpipe"' \
   --customize-hook="copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh $mapa/gradnja/snimka/snimka /tmp/paket" \
-  --customize-hook='chroot "$1" sh -c "cd /tmp/paket && bash programi_na_zaslonu.sh \"'"$emulator"' -L /\" 10 /usr/bin ./snimka"' \
-  --customize-hook="copy-out /tmp/paket/vjetromjer.png /tmp/paket/prikaz_kvadra.png $mapa/slike" \
+  --customize-hook='for r in llvmpipe softpipe; do echo "-- $r"; unshare --net chroot "$1" sh -c "cd /tmp/paket/$r && GALLIUM_DRIVER=$r bash ../programi_na_zaslonu.sh \"'"$emulator"' -L /\" 10 /usr/bin ../snimka" || exit 1; done' \
+  --customize-hook="copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe $mapa/slike" \
   "$izdanje" /dev/null "deb $arhiva $izdanje main" ||
   { echo "== $izdanje: the $arhitektura package did not install, or a program failed under $emulator"; exit 1; }
-VJ_SLIKE_PAKETA="$mapa/slike" "$mapa/gradnja/tests/skripte/skripte_test" \
-  --gtest_filter='PaketUChrootu.*' --gtest_brief=1 ||
-  { echo "== $izdanje: the pictures under $emulator do not show the programs"; exit 1; }
+# Each rasteriser's pictures judged; the judge's report is shown where it
+# decides the verdict.
+declare -A sudi=()
+for r in llvmpipe softpipe; do
+  sudi[$r]=0
+  VJ_SLIKE_PAKETA="$mapa/slike/$r" "$mapa/gradnja/tests/skripte/skripte_test" \
+    --gtest_filter='PaketUChrootu.*' --gtest_brief=1 >"$mapa/sud-$r.log" 2>&1 || sudi[$r]=1
+done
+if [ "${sudi[softpipe]}" -ne 0 ]; then
+  cat "$mapa/sud-softpipe.log"
+  echo "== $izdanje: the pictures under $emulator do not show the programs (softpipe's)"
+  exit 1
+fi
+if [ "${sudi[llvmpipe]}" -ne 0 ]; then
+  echo "== $izdanje: llvmpipe's pictures of $(sed -nE 's/^\[  FAILED  \] PaketUChrootu\.SlikaPrikazujeProgram\/([a-z_]+).*/\1/p' "$mapa/sud-llvmpipe.log" | sort -u | paste -sd, -)" \
+    "under $emulator are wrong and softpipe's are right: llvmpipe's fault on $arhitektura, not the package's"
+fi
 echo "== $izdanje: the $arhitektura package's check passed ($((SECONDS - pocetak)) s)"

@@ -29,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../prikaz_kvadra/gornja_ploha.hpp"
@@ -2338,14 +2339,14 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                   "/izgradnja/vjetromjer_1.0.0_" + domaca + ".deb -- unshare ",
                   "\npiuparts --distribution=bookworm --mirror=",
                   " --ignore=/var/cache/debconf/tmp.ci/ ",
-                  "\nmmdebstrap --quiet --variant=buildd bookworm "},
+                  "\nmmdebstrap --quiet --variant=buildd --include=apt-utils bookworm "},
                  {"Check-Valid-Until", "--no-check-valid-until", "--host=", "dbgsym"}},
           Slucaj{"sid",
                  {"paket", "sid"},
                  "",
                  0,
                  "== sid: piuparts passed",
-                 {"\nmmdebstrap --quiet --variant=buildd --aptopt=Acquire::Check-Valid-Until "
+                 {"\nmmdebstrap --quiet --variant=buildd --include=apt-utils --aptopt=Acquire::Check-Valid-Until "
                   "\"false\" sid ",
                   " --no-check-valid-until "},
                  {}},
@@ -2370,13 +2371,54 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  "== bookworm: piuparts failed",
                  {"Package purging left files"},
                  {}},
-          Slucaj{"a cross build of the target's programs",
+          // The package installed and its programs drawn by each of
+          // Mesa's software rasterisers, on this machine's X server (of
+          // the same byte order), in a network of their own.
+          Slucaj{"a cross build drawn right",
                  {"krizno", "arm64", "bookworm"},
                  "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\n",
-                 2,  // make's: the stand-in project has no screenshot tool to build
-                 "== the screenshot tool and the picture checks, built in",
+                 0,
+                 "== bookworm: the arm64 package's check passed",
                  {"/usr/bin/vjetromjer is an ELF file for AArch64",
-                  "/usr/bin/prikaz_kvadra is an ELF file for AArch64"},
+                  "/usr/bin/prikaz_kvadra is an ELF file for AArch64",
+                  " --architectures=" + domaca + ",arm64 ", "libgl1-mesa-dri:arm64 --include=xvfb ",
+                  "for r in llvmpipe softpipe; do echo \"-- $r\"; unshare --net chroot ",
+                  "GALLIUM_DRIVER=$r bash ../programi_na_zaslonu.sh \\\"qemu-aarch64 -L /\\\" 10 ",
+                  "copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe "},
+                 {"Xvfb.arm64", "byte order", "llvmpipe's pictures"}},
+          // Where llvmpipe draws wrongly under the emulator and softpipe
+          // draws right, the fault is llvmpipe's, named in one line.
+          Slucaj{"llvmpipe's pictures wrong, softpipe's right",
+                 {"krizno", "arm64", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_llvmpipe=kriva\n",
+                 0,
+                 "\n== bookworm: llvmpipe's pictures of prikaz_kvadra,vjetromjer under qemu-aarch64 "
+                 "are wrong and softpipe's are right: llvmpipe's fault on arm64, not the "
+                 "package's\n== bookworm: the arm64 package's check passed",
+                 {},
+                 {}},
+          Slucaj{"softpipe's pictures wrong",
+                 {"krizno", "arm64", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_softpipe=kriva\n",
+                 1,
+                 "PaketUChrootu.SlikaPrikazujeProgram/vjetromjer, where GetParam()",
+                 {"== bookworm: the pictures under qemu-aarch64 do not show the programs "
+                  "(softpipe's)"},
+                 {}},
+          // s390x's programs draw on an X server of their own byte order:
+          // s390x's Xvfb, started through the emulator.
+          Slucaj{"a big-endian target's own X server",
+                 {"krizno", "s390x", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/s390x.elf\"\n",
+                 0,
+                 "== bookworm: s390x's byte order is not " + domaca +
+                     "'s: the X server is s390x's own, under qemu-s390x",
+                 {"/usr/bin/vjetromjer is an ELF file for IBM S/390",
+                  "libgl1-mesa-dri:s390x --include=xvfb:s390x,x11-xkb-utils:s390x "
+                  "--customize-hook=for b in Xvfb xkbcomp; do mv \"$1/usr/bin/$b\" "
+                  "\"$1/usr/bin/$b.s390x\" && printf \"#!/bin/sh\\nexec qemu-s390x -L / "
+                  "/usr/bin/%s.s390x \\\"\\$@\\\"\\n\" \"$b\" >\"$1/usr/bin/$b\" ",
+                  "== bookworm: the s390x package's check passed"},
                  {}},
           Slucaj{"a cross build whose package names another architecture",
                  {"krizno", "arm64", "bookworm"},
@@ -2404,7 +2446,7 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         SCOPED_TRACE(c.ime);
         const KopijaStabla stablo;
         for (const char *alat : {"sbuild", "autopkgtest", "piuparts", "getsubids", "newuidmap",
-                                 "qemu-aarch64", "qemu-i386", "qemu-mips64el"})
+                                 "qemu-aarch64", "qemu-i386", "qemu-mips64el", "qemu-s390x"})
             stablo.dodaj_lazni(alat);
         fs::copy(fs::path(IZVOR) / "debian", stablo.korijen() / "debian",
                  fs::copy_options::recursive);
@@ -2424,6 +2466,14 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         pisi(stablo.privremena() / "aarch64.elf", zaglavlje);
         zaglavlje[18] = 8;  // MIPS
         pisi(stablo.privremena() / "mips64.elf", zaglavlje);
+        // An s390x program's: big-endian, each field's low byte last.
+        zaglavlje[5] = 2;
+        for (const int polje : {16, 18, 20, 52, 54, 58})
+            zaglavlje[polje + 1] = std::exchange(zaglavlje[polje], '\0');
+        zaglavlje[21] = zaglavlje[22] = '\0';
+        zaglavlje[23] = 1;    // ELF version 1, its four bytes
+        zaglavlje[19] = 22;   // IBM S/390
+        pisi(stablo.privremena() / "s390x.elf", zaglavlje);
         const auto sadrzaj = [&] {
             std::set<std::string> putevi;
             for (const auto &e : fs::recursive_directory_iterator(stablo.korijen()))

@@ -35,6 +35,10 @@
 #   AUTOPKGTEST_PADA=1   autopkgtest reports a failed test (status 4)
 #   PIUPARTS_PADA=1      piuparts fails
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
+#   SLIKE_R=kriva        the pictures that mmdebstrap copies out of a system
+#                        into a folder named R are wrong ones (each picture
+#                        is a file that says "prave" or "kriva"; the stand-in
+#                        project's picture test judges by it)
 # sbuild writes a line of progress on standard error, and otherwise leaves
 # in its --build-dir a log whose tests all passed and a real package of its
 # --host architecture (this machine's by default), with its debug symbols'
@@ -164,6 +168,22 @@ case "$ime" in
     # As the real one, it needs at least a suite and a target.
     [ $# -ge 2 ] || { echo "E: mmdebstrap: no suite and target given" >&2; exit 1; }
     korijen="${*: -2:1}"
+    if [ "$korijen" = /dev/null ]; then
+      # A system that is made only for its hooks: of those, copy-out alone
+      # does something here, making each folder it names.
+      for a in "$@"; do
+        [[ "$a" == --customize-hook=copy-out\ * ]] || continue
+        read -r -a rijeci <<<"${a#*=}"
+        for izvor in "${rijeci[@]:1:${#rijeci[@]}-2}"; do
+          r="$(basename "$izvor")" slike="SLIKE_$(basename "$izvor")"
+          mkdir -p "${rijeci[-1]}/$r"
+          for p in vjetromjer prikaz_kvadra; do
+            echo "${!slike:-prave}" >"${rijeci[-1]}/$r/$p.png"
+          done
+        done
+      done
+      exit 0
+    fi
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
     # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
