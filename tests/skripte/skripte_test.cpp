@@ -10,6 +10,7 @@
 #include "regex.hpp"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -494,6 +496,44 @@ TEST(PokretanjeBezZaslonaSporo, SlikaCekaPrviNacrtaniOkvir)
         const harness::Slika s = harness::ucitaj_png(put);
         c.provjeri(s);
         harness::spremi_ako_neuspjeh(s, std::string(c.program) + "-sporo");
+    }
+}
+
+// The anemometer's picture check, on pictures made here of lit pixels of
+// known weights: a thousand dim pixels of the rotor, of the true gold or
+// of one whose green is 175 for 200, are within the check's tolerance
+// either way, so only the brighter ones tell the two golds apart.
+TEST(SlikaVjetromjera, ZlatoSeSudiPoOsvijetljenimPikselima)
+{
+    const auto piksel = [](boje::Boja d, boje::Boja s, double wd, double ws) {
+        const auto kanal = [&](double dk, double sk) {
+            return static_cast<std::uint32_t>(std::lround(boje::ambijent + wd * dk + ws * sk));
+        };
+        return kanal(d.r, s.r) << 16 | kanal(d.g, s.g) << 8 | kanal(d.b, s.b);
+    };
+    struct Slucaj {
+        const char *ime;
+        double zelena;  // the rotor's gold: (255, this, 0)
+        int svijetlih;  // its pixels lit by 0.3 to 0.8 of it, beside 1200 dim ones
+        bool prolazi;
+    };
+    for (const Slucaj &c :
+         {Slucaj{"the true gold", 200, 600, true}, Slucaj{"another gold", 175, 600, false},
+          Slucaj{"the true gold, dim pixels alone", 200, 0, false}}) {
+        SCOPED_TRACE(c.ime);
+        harness::Slika slika{600, 600, std::vector<std::uint32_t>(600 * 600, 0)};
+        std::size_t i = 0;
+        for (int k = 0; k < 1500; ++k)  // the mast
+            slika.pikseli[i++] = piksel(boje::smeda, boje::bijela, 0.3 + 0.5 * k / 1500, 0.1);
+        const boje::Boja zlato{255, c.zelena, 0};
+        for (int k = 0; k < 1200; ++k)
+            slika.pikseli[i++] = piksel(zlato, boje::smeda, 0.05 + 0.1 * k / 1200, 0.02);
+        for (int k = 0; k < c.svijetlih; ++k)
+            slika.pikseli[i++] = piksel(zlato, boje::smeda, 0.3 + 0.5 * k / c.svijetlih, 0.05);
+        if (c.prolazi)
+            provjeri_vjetromjer(slika);
+        else
+            EXPECT_NONFATAL_FAILURE(provjeri_vjetromjer(slika), "the gold rotor");
     }
 }
 
@@ -2346,7 +2386,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  "",
                  0,
                  "== sid: piuparts passed",
-                 {"\nmmdebstrap --quiet --variant=buildd --include=apt-utils --aptopt=Acquire::Check-Valid-Until "
+                 {"\nmmdebstrap --quiet --variant=buildd --include=apt-utils "
+                  "--aptopt=Acquire::Check-Valid-Until "
                   "\"false\" sid ",
                   " --no-check-valid-until "},
                  {}},
@@ -2388,15 +2429,16 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  {"Xvfb.arm64", "byte order", "llvmpipe's pictures"}},
           // Where llvmpipe draws wrongly under the emulator and softpipe
           // draws right, the fault is llvmpipe's, named in one line.
-          Slucaj{"llvmpipe's pictures wrong, softpipe's right",
-                 {"krizno", "arm64", "bookworm"},
-                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_llvmpipe=kriva\n",
-                 0,
-                 "\n== bookworm: llvmpipe's pictures of prikaz_kvadra,vjetromjer under qemu-aarch64 "
-                 "are wrong and softpipe's are right: llvmpipe's fault on arm64, not the "
-                 "package's\n== bookworm: the arm64 package's check passed",
-                 {},
-                 {}},
+          Slucaj{
+              "llvmpipe's pictures wrong, softpipe's right",
+              {"krizno", "arm64", "bookworm"},
+              "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_llvmpipe=kriva\n",
+              0,
+              "\n== bookworm: llvmpipe's pictures of prikaz_kvadra,vjetromjer under qemu-aarch64 "
+              "are wrong and softpipe's are right: llvmpipe's fault on arm64, not the "
+              "package's\n== bookworm: the arm64 package's check passed",
+              {},
+              {}},
           Slucaj{"softpipe's pictures wrong",
                  {"krizno", "arm64", "bookworm"},
                  "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_softpipe=kriva\n",
@@ -2471,8 +2513,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
         for (const int polje : {16, 18, 20, 52, 54, 58})
             zaglavlje[polje + 1] = std::exchange(zaglavlje[polje], '\0');
         zaglavlje[21] = zaglavlje[22] = '\0';
-        zaglavlje[23] = 1;    // ELF version 1, its four bytes
-        zaglavlje[19] = 22;   // IBM S/390
+        zaglavlje[23] = 1;   // ELF version 1, its four bytes
+        zaglavlje[19] = 22;  // IBM S/390
         pisi(stablo.privremena() / "s390x.elf", zaglavlje);
         const auto sadrzaj = [&] {
             std::set<std::string> putevi;

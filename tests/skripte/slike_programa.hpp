@@ -13,16 +13,20 @@ namespace slike_programa {
 
 // The anemometer, from its lit materials alone: its brown mast and hub, and
 // its gold rotor, each over a good part of the picture; each channel within
-// `kvant` of the exact colour (more where the screen has fewer bits).
+// `kvant` of the exact colour (more where the screen has fewer bits). Only
+// pixels lit by at least a fifth of the diffuse colour count: a rotor of
+// another gold (green 175 for 200) leaves a thousand dimmer pixels within
+// the tolerance at some of the rotor's angles, but fewer than 100 of
+// these at any; the true gold leaves 1100 to 2100.
 inline void provjeri_vjetromjer_uz(const harness::Slika &s, double kvant)
 {
     int smedjih = 0, zlatnih = 0;
     for (const std::uint32_t p : s.pikseli) {
-        smedjih += boje::osvijetljeno(p, boje::smeda, boje::bijela, kvant) ? 1 : 0;
-        zlatnih += boje::osvijetljeno(p, boje::zlatna, boje::smeda, kvant) ? 1 : 0;
+        smedjih += boje::osvijetljeno(p, boje::smeda, boje::bijela, kvant, 0.2) ? 1 : 0;
+        zlatnih += boje::osvijetljeno(p, boje::zlatna, boje::smeda, kvant, 0.2) ? 1 : 0;
     }
     EXPECT_GT(smedjih, 1000) << "the brown mast and hub";
-    EXPECT_GT(zlatnih, 1000) << "the gold rotor";
+    EXPECT_GT(zlatnih, 500) << "the gold rotor";
 }
 inline void provjeri_vjetromjer(const harness::Slika &s) { provjeri_vjetromjer_uz(s, 2); }
 

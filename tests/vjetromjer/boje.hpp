@@ -12,6 +12,7 @@
 // colour (an orange rotor, a mast of another brown) does not.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -33,8 +34,11 @@ inline constexpr Boja zlatna{255, 200, 0};
 // channels each within `kvant` of the pixel's. A rasteriser rounds each
 // term and each blend to its own 8 bits, so a pixel may be off by a unit
 // or two in each channel; how far that moves the predicted green depends
-// on the materials, and is what the tolerance allows.
-inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double kvant = 2)
+// on the materials, and is what the tolerance allows. With `najmanje_d`,
+// only a pixel lit by at least that share d of the diffuse colour counts:
+// in a dim one, a material of a nearby colour is within the tolerance too.
+inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double kvant = 2,
+                         double najmanje_d = 0)
 {
     const double r = harness::crvena(piksel) - ambijent, g = harness::zelena(piksel) - ambijent,
                  b = harness::plava(piksel) - ambijent;
@@ -44,7 +48,12 @@ inline bool osvijetljeno(std::uint32_t piksel, Boja d, Boja s, double kvant = 2)
     // Solve red and blue for the two weights, then predict green.
     const double det = d.r * s.b - s.r * d.b;
     const double wd = (r * s.b - s.r * b) / det, ws = (d.r * b - r * d.b) / det;
-    if (wd < -0.02 || ws < -0.02)
+    // Each weight may be off by what `kvant` in red and blue moves it (on a
+    // 16-bit screen, blue's five bits put a gold pixel's specular weight a
+    // few hundredths below 0), and by 0.02 at least.
+    const double do_wd = std::max(0.02, kvant * (std::abs(s.b) + std::abs(s.r)) / std::abs(det));
+    const double do_ws = std::max(0.02, kvant * (std::abs(d.r) + std::abs(d.b)) / std::abs(det));
+    if (wd < najmanje_d - do_wd || ws < -do_ws)
         return false;
     // How much green's prediction moves with a unit of red and of blue.
     const double po_crvenoj = std::abs(s.b * d.g - d.b * s.g) / std::abs(det);
