@@ -1973,6 +1973,58 @@ TEST(TestoviPaketa, BezImenskogProstoraJedanRed)
 
 // ------------------------------------------------ the package's picture checks
 
+// The maintainers' one-square program for a driver's fault in lighting by
+// a point light: with a driver that lights right (llvmpipe and softpipe
+// here) it prints the centre pixel, equal to what lighting at the corners
+// gives, and ends with 0; with one that takes the point light for a light
+// infinitely far away (a preloaded stand-in) the pixel differs and it
+// ends with 1; without a display it ends with 2.
+TEST(SvjetloUTocki, RazlikujeIspravnoOdKrivogOsvjetljenja)
+{
+    const Ishod bez = pokreni_skriptu("-c", {"exec \"$1\" 1", "sh", SVJETLO}, {"DISPLAY="});
+    ASSERT_TRUE(bez.zavrsio) << bez.izlaz;
+    EXPECT_EQ(bez.status, 2) << bez.izlaz;
+    EXPECT_THAT(bez.izlaz, HasSubstr(": no X display (DISPLAY)\n")) << bez.izlaz;
+    const harness::VirtualniServer server({"-screen", "0", "320x240x24"});
+    for (const char *rasterizator : {"llvmpipe", "softpipe"}) {
+        for (const double h : {1.0, 2.0}) {
+            // The square's corners are at (+-0.5, +-0.5, 0), its normal
+            // (0, 0, 1): the diffuse term at each is N.L / |L| for the
+            // corner's L, the same at all four and so at the centre.
+            const double l[3] = {0.5, 0.5, h};
+            const double difuzno = l[2] / std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+            const int zlatno[3] = {static_cast<int>(std::lround(255 * difuzno)),
+                                   static_cast<int>(std::lround(200 * difuzno)), 0};
+            for (const bool kriv : {false, true}) {
+                SCOPED_TRACE(std::string(rasterizator) + ", H " + std::to_string(h) +
+                             (kriv ? ", the light taken as a direction" : ""));
+                std::vector<std::string> okolina{"DISPLAY=" + server.ime(),
+                                                 std::string("GALLIUM_DRIVER=") + rasterizator,
+                                                 "LIBGL_ALWAYS_SOFTWARE=1"};
+                if (kriv)
+                    okolina.push_back(std::string("LD_PRELOAD=") + BESKONACNOST);
+                const Ishod i = pokreni_skriptu(
+                    "-c", {"exec \"$1\" \"$2\"", "sh", SVJETLO, h == 1.0 ? "1" : "2"}, okolina);
+                ASSERT_TRUE(i.zavrsio) << i.izlaz;
+                EXPECT_EQ(i.status, kriv ? 1 : 0) << i.izlaz;
+                std::smatch m;
+                ASSERT_TRUE(std::regex_search(
+                    i.izlaz, m,
+                    std::regex("drawn (\\d+) (\\d+) (\\d+), fixed-function lighting gives "
+                               "(\\d+) (\\d+) (\\d+) \\(" +
+                               std::string(rasterizator))))
+                    << i.izlaz;
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(std::stoi(m[4 + k].str()), zlatno[k]) << i.izlaz;
+                    // Lit from straight above, each corner's term is 1.
+                    const int nacrtano = kriv ? (k == 0 ? 255 : k == 1 ? 200 : 0) : zlatno[k];
+                    EXPECT_NEAR(std::stoi(m[1 + k].str()), nacrtano, 2) << i.izlaz;
+                }
+            }
+        }
+    }
+}
+
 // debian/tests/slika.py's comparison, by which the package's own test sees
 // the rotor turn and the cube turn on r: two screenshots (xwd) of the same
 // screen differ in no pixel, and after a rectangle is drawn in exactly its
