@@ -240,7 +240,8 @@ for r in llvmpipe softpipe; do
 done
 if [ "${sudi[softpipe]}" -ne 0 ]; then
   cat "$mapa/sud-softpipe.log"
-  echo "== $izdanje: the pictures under $emulator do not show the programs (softpipe's)"
+  echo "== $izdanje: the pictures under $emulator do not show the programs" \
+    "(softpipe's$([ "${sudi[llvmpipe]}" -eq 0 ] || echo " and llvmpipe's"))"
   exit 1
 fi
 if [ "${sudi[llvmpipe]}" -ne 0 ]; then

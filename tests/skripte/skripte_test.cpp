@@ -2349,7 +2349,9 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
           Slucaj{{"paket", "bookworm"},
                  "BEZ_PODIDOVA=1\n",
                  "needs subordinate user ids for " + ime_korisnika() +
-                     ", who has none: usermod --add-subuids"},
+                     ", who has none: usermod --add-subuids 100000-165535 --add-subgids "
+                     "100000-165535 " +
+                     ime_korisnika() + "\n"},
           Slucaj{{"paket", "sid"}, "KORIJEN=0\n", "piuparts needs root"},
           // Without uidmap's getsubids, the check would take the
           // user for one without subordinate ids.
@@ -2477,6 +2479,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                   " --architectures=" + domaca + ",arm64 ", "libgl1-mesa-dri:arm64 --include=xvfb ",
                   "for r in llvmpipe softpipe; do echo \"-- $r\"; unshare --net chroot ",
                   "GALLIUM_DRIVER=$r bash ../programi_na_zaslonu.sh \\\"qemu-aarch64 -L /\\\" 10 ",
+                  "copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh ",
+                  "/gradnja/snimka/snimka /tmp/paket --customize-hook=",
                   "copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe "},
                  {"Xvfb.arm64", "byte order", "llvmpipe's pictures"}},
           // Where llvmpipe draws wrongly under the emulator and softpipe
@@ -2497,7 +2501,15 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  1,
                  "PaketUChrootu.SlikaPrikazujeProgram/vjetromjer, where GetParam()",
                  {"== bookworm: the pictures under qemu-aarch64 do not show the programs "
-                  "(softpipe's)"},
+                  "(softpipe's)\n"},
+                 {}},
+          Slucaj{"both rasterisers' pictures wrong",
+                 {"krizno", "arm64", "bookworm"},
+                 "SBUILD_ELF=\"$TMPDIR/aarch64.elf\"\nSLIKE_softpipe=kriva\nSLIKE_llvmpipe=kriva\n",
+                 1,
+                 "== bookworm: the pictures under qemu-aarch64 do not show the programs "
+                 "(softpipe's and llvmpipe's)\n",
+                 {},
                  {}},
           // s390x's programs draw on an X server of their own byte order:
           // s390x's Xvfb, started through the emulator.
