@@ -12,8 +12,9 @@
 #       (its unshare server); piuparts installs, removes and purges it in a
 #       system of its own and compares the files before and after.
 #   bash odrzavatelji/provjeri_debian.sh krizno ARCH bookworm|trixie|sid
-#       ARCH is one of Debian's release architectures: arm64, armel, armhf,
-#       i386, mips64el, ppc64el, s390x, and riscv64 from trixie on.
+#       ARCH is one of the release's architectures in the Debian archive:
+#       arm64, armhf, i386, ppc64el and s390x; armel up to trixie, mips64el
+#       in bookworm alone, riscv64 from trixie on.
 #       sbuild cross-builds it for that architecture (--host, build
 #       profiles cross and nocheck); the package must be of it, and its
 #       programs its ELF files. Then mmdebstrap makes a system with both
@@ -49,7 +50,7 @@ set -euo pipefail
 unset CDPATH
 cd -- "$(dirname -- "$0")/.."
 
-uporaba="usage: $0 paket bookworm|trixie|sid | krizno ARCH bookworm|trixie|sid (ARCH: arm64 armel armhf i386 mips64el ppc64el s390x, riscv64 from trixie on)"
+uporaba="usage: $0 paket bookworm|trixie|sid | krizno ARCH bookworm|trixie|sid (ARCH: arm64 armhf i386 ppc64el s390x; armel up to trixie, mips64el in bookworm alone, riscv64 from trixie on)"
 nacin="${1:-}" arhitektura="" izdanje=""
 case "$nacin" in
   paket) [ $# -eq 2 ] && izdanje="$2" ;;
@@ -72,8 +73,15 @@ case "$izdanje" in
   bookworm | trixie | sid) ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
-if [ "$arhitektura:$izdanje" = riscv64:bookworm ]; then
-  echo "$0: riscv64 is a release architecture from trixie (Debian 13) on; $uporaba" >&2
+# The architectures that the archive has for some releases only.
+case "$arhitektura:$izdanje" in
+  riscv64:bookworm) od_do="from trixie (Debian 13) on" ;;
+  mips64el:trixie | mips64el:sid) od_do="of bookworm (Debian 12) alone" ;;
+  armel:sid) od_do="up to trixie (Debian 13)" ;;
+  *) od_do="" ;;
+esac
+if [ -n "$od_do" ]; then
+  echo "$0: $arhitektura is an architecture $od_do; $uporaba" >&2
   exit 2
 fi
 potrebno=(sbuild mmdebstrap newuidmap getsubids dpkg-source)
@@ -127,7 +135,7 @@ sbuild_gradi() {  # further sbuild options
     # follows them), else sbuild's.
     zapis="$(find "$mapa/izgradnja" -name '*.build' -type f | head -n 1)"
     [ -n "$zapis" ] || zapis="$mapa/sbuild.log"
-    grep -E -m 20 'CMake Error|Could NOT find|error:|unmet|Unsatisfiable' "$zapis" ||
+    grep -E -m 20 'CMake Error|Could NOT find|error:|unmet|Unsatisfiable|^Err:| 404 ' "$zapis" ||
       tail -n 40 "$zapis"
     echo "== $izdanje: sbuild failed $*"
     exit 1

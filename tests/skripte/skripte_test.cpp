@@ -2361,9 +2361,17 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
                  "getsubids"},
           // Each architecture's own emulator.
           Slucaj{{"krizno", "s390x", "trixie"}, "", "qemu-s390x is missing; install", "qemu-s390x"},
+          // Architectures that the archive has for some releases only.
           Slucaj{{"krizno", "riscv64", "bookworm"},
                  "",
-                 "riscv64 is a release architecture from trixie (Debian 13) on"},
+                 "riscv64 is an architecture from trixie (Debian 13) on; usage: "},
+          Slucaj{{"krizno", "mips64el", "trixie"},
+                 "",
+                 "mips64el is an architecture of bookworm (Debian 12) alone; usage: "},
+          Slucaj{{"krizno", "mips64el", "sid"}, "", "mips64el is an architecture of bookworm"},
+          Slucaj{{"krizno", "armel", "sid"},
+                 "",
+                 "armel is an architecture up to trixie (Debian 13); usage: "},
           Slucaj{{"krizno", "sparc64", "sid"}, "", "usage: "}}) {
         SCOPED_TRACE(testing::PrintToString(c.argumenti));
         const KopijaStabla stablo;
@@ -2452,6 +2460,15 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                  "== trixie: sbuild failed",
                  {"CMake Error: Could NOT find PNG"},
                  {"\nautopkgtest ", "\npiuparts "}},
+          // A dependency that the archive lists but cannot serve.
+          Slucaj{"sbuild cannot fetch a dependency",
+                 {"krizno", "s390x", "trixie"},
+                 "SBUILD_PADA=404\n",
+                 1,
+                 "Err:5 http://deb.debian.org/debian trixie/main s390x libc6 s390x 2.41-12\n"
+                 "  404  Not Found [IP: 192.0.2.1 80]\n== trixie: sbuild failed --host=s390x",
+                 {},
+                 {"--architectures="}},
           Slucaj{"autopkgtest fails",
                  {"paket", "bookworm"},
                  "AUTOPKGTEST_PADA=1\n",

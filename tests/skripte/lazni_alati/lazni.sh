@@ -28,6 +28,8 @@
 # and, for the maintainers' check with Debian's builders (linked only by
 # its tests):
 #   SBUILD_PADA=1        sbuild fails as a failed build does
+#   SBUILD_PADA=404      sbuild fails as one whose dependency the archive
+#                        lists but cannot serve does
 #   SBUILD_ELF=PATH      the programs of the package that sbuild makes are
 #                        copies of this file (/bin/true by default)
 #   SBUILD_ARHITEKTURA=A its control file names architecture A (by default
@@ -200,7 +202,12 @@ case "$ime" in
     done
     zapis="$izgradnja/vjetromjer_1.0.0_$domacin.build"
     echo "I: sbuild's own progress" >&2
-    if [ -n "${SBUILD_PADA:-}" ]; then
+    if [ "${SBUILD_PADA:-}" = 404 ]; then
+      printf 'Get:4 http://deb.debian.org/debian trixie/main s390x libgcc-s1 s390x 14.2.0-19\n' >"$zapis"
+      printf 'Err:5 http://deb.debian.org/debian trixie/main s390x libc6 s390x 2.41-12\n' >>"$zapis"
+      printf '  404  Not Found [IP: 192.0.2.1 80]\nStatus: given-back\n' >>"$zapis"
+      exit 1
+    elif [ -n "${SBUILD_PADA:-}" ]; then
       printf 'CMake Error: Could NOT find PNG\nStatus: failed\n' >"$zapis"
       exit 1
     fi
