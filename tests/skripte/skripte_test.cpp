@@ -2540,7 +2540,8 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                   "libgl1-mesa-dri:s390x --include=xvfb:s390x,x11-xkb-utils:s390x "
                   "--customize-hook=for b in Xvfb xkbcomp; do mv \"$1/usr/bin/$b\" "
                   "\"$1/usr/bin/$b.s390x\" && printf \"#!/bin/sh\\nexec qemu-s390x -L / "
-                  "/usr/bin/%s.s390x \\\"\\$@\\\"\\n\" \"$b\" >\"$1/usr/bin/$b\" ",
+                  "/usr/bin/%s.s390x \\\"\\$@\\\"\\n\" \"$b\" >\"$1/usr/bin/$b\" && chmod 755 "
+                  "\"$1/usr/bin/$b\" || exit 1; done ",
                   "== bookworm: the s390x package's check passed"},
                  {}},
           Slucaj{"a cross build whose package names another architecture",
