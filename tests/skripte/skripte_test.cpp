@@ -941,6 +941,36 @@ TEST(NaslijedenaOkolina, CdpathNeVodiUDrugoStablo)
     }
 }
 
+// ------------------------------------------------ the README's packager's build
+
+// The README's commands for a build without any test tool, run as they
+// stand (on the stand-in project): they configure with the tests off, build,
+// and stage the install under ./staging.
+TEST(ReadmePakiranje, NaredbeBezTestovaGradeIInstaliraju)
+{
+    const std::string readme = harness::procitaj(fs::path(IZVOR) / "README.md");
+    const std::string uvod = "To build without any test tool, switch the tests off:\n\n";
+    const std::size_t pocetak = readme.find(uvod);
+    ASSERT_NE(pocetak, std::string::npos);
+    const std::size_t od = pocetak + uvod.size();
+    std::string naredbe;
+    std::istringstream redovi(readme.substr(od, readme.find("\n\n", od) - od));
+    for (std::string red; std::getline(redovi, red);) {
+        ASSERT_EQ(red.rfind("    ", 0), 0U) << "a command block, indented: " << red;
+        naredbe += red.substr(4) + "\n";
+    }
+    const KopijaStabla stablo;
+    const Ishod i = pokreni_skriptu(
+        "-c", {"cd \"$1\" && set -e && eval \"$2\"", "sh", stablo.korijen().string(), naredbe});
+    ASSERT_TRUE(i.zavrsio) << i.izlaz;
+    EXPECT_EQ(i.status, 0) << naredbe << i.izlaz;
+    EXPECT_TRUE(fs::is_regular_file(stablo.korijen() / "staging/usr/share/zamjena/napravljeno"))
+        << naredbe << i.izlaz;
+    EXPECT_THAT(harness::procitaj(stablo.korijen() / "build/CMakeCache.txt"),
+                HasSubstr("\nBUILD_TESTING:BOOL=OFF\n"))
+        << naredbe;
+}
+
 // ------------------------------------------------ the README's lists of packages
 
 // The README names the packages of each task as the preparation installs
@@ -2496,6 +2526,7 @@ TEST(ProvjeraDebiana, StatusJeStatusKoraka)
                   " --architectures=" + domaca + ",arm64 ", "libgl1-mesa-dri:arm64 --include=xvfb ",
                   "for r in llvmpipe softpipe; do echo \"-- $r\"; unshare --net chroot ",
                   "GALLIUM_DRIVER=$r bash ../programi_na_zaslonu.sh \\\"qemu-aarch64 -L /\\\" 10 ",
+                  "--customize-hook=mkdir -p \"$1/tmp/paket/llvmpipe\" \"$1/tmp/paket/softpipe\" ",
                   "copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh ",
                   "/gradnja/snimka/snimka /tmp/paket --customize-hook=",
                   "copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe "},
