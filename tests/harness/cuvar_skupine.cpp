@@ -7,18 +7,29 @@
 // the test's scripts started, which ctest's own kill misses once their
 // parent has died.
 //
+// The case also gets a temporary folder of its own, its TMPDIR and that of
+// everything it starts, which is removed with whatever is left in it once
+// the group is stopped: a case killed at its timeout removes nothing of its
+// own, and its folders and Mesa's cache in it would stay behind.
+//
 // The stopping is done by a watcher detached from the guard (a child of
 // init, in a session of its own), so that a kill of the guard and its
 // children does not reach it: it waits on a pipe that only the guard
 // holds, whose end it sees however the guard ends.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -44,6 +55,23 @@ void zaustavi_skupinu(pid_t skupina)
     kill(-skupina, SIGKILL);
 }
 
+// Removes the case's folder; a folder that the case left without write
+// permission is made writable first, so that its files can go too.
+void ukloni_mapu(const std::filesystem::path &mapa)
+{
+    namespace fs = std::filesystem;
+    std::error_code greska;
+    if (fs::remove_all(mapa, greska) != static_cast<std::uintmax_t>(-1) && !greska)
+        return;
+    for (auto i = fs::recursive_directory_iterator(
+             mapa, fs::directory_options::skip_permission_denied, greska);
+         !greska && i != fs::recursive_directory_iterator(); i.increment(greska))
+        if (i->is_directory(greska) && !i->is_symlink(greska))
+            fs::permissions(i->path(), fs::perms::owner_all, fs::perm_options::add, greska);
+    fs::permissions(mapa, fs::perms::owner_all, fs::perm_options::add, greska);
+    fs::remove_all(mapa, greska);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -52,14 +80,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: cuvar_skupine PROGRAM [ARGUMENT...]\n");
         return 2;
     }
+    std::string mapa;
+    try {
+        mapa = (std::filesystem::temp_directory_path() / "vjetromjer-slucaj-XXXXXX").string();
+    } catch (const std::filesystem::filesystem_error &e) {
+        std::fprintf(stderr, "cuvar_skupine: %s\n", e.what());
+        return 1;
+    }
+    if (mkdtemp(mapa.data()) == nullptr) {
+        std::perror("cuvar_skupine: mkdtemp");
+        return 1;
+    }
+    // Open to every user as /tmp is (sticky), for the cases that run a
+    // script as another user in a folder made there.
+    chmod(mapa.c_str(), 01777);
+    setenv("TMPDIR", mapa.c_str(), 1);
     int cijev[2];
     if (pipe2(cijev, O_CLOEXEC) != 0) {
         std::perror("cuvar_skupine: pipe");
+        rmdir(mapa.c_str());
         return 1;
     }
     g_test = fork();
     if (g_test < 0) {
         std::perror("cuvar_skupine: fork");
+        rmdir(mapa.c_str());
         return 1;
     }
     if (g_test == 0) {
@@ -88,6 +133,7 @@ int main(int argc, char **argv)
         while (read(cijev[0], &c, 1) < 0 && errno == EINTR) {
         }
         zaustavi_skupinu(g_test);
+        ukloni_mapu(mapa);
         _exit(0);
     }
     close(cijev[0]);
@@ -104,8 +150,10 @@ int main(int argc, char **argv)
     while (waitpid(g_test, &status, 0) < 0 && errno == EINTR) {
     }
     // Without a watcher (its fork failed), the group is stopped here.
-    if (posrednik < 0)
+    if (posrednik < 0) {
         zaustavi_skupinu(g_test);
+        ukloni_mapu(mapa);
+    }
     if (WIFSIGNALED(status)) {
         // Ended by the same signal, so that ctest reports it as the test's own.
         signal(WTERMSIG(status), SIG_DFL);

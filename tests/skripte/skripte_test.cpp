@@ -1919,12 +1919,18 @@ TEST(CuvarSkupine, SvakiSlucajVodiSvojuSkupinu)
 // A case ended by ctest's timeout, and one that ends leaving processes
 // behind, leave nothing running: neither the processes its script started
 // in the background nor one whose parent died before it (which ctest's own
-// kill misses). Each case of a scratch project under the guard writes the
-// pids of what it started; ctest runs them, one with a timeout of 2 s.
+// kill misses). Nor do they leave files: each has a temporary folder of its
+// own (TMPDIR), a new one inside the TMPDIR it was given, which is removed
+// with what the case left in it, also a folder it made unwritable. Each
+// case of a scratch project under the guard writes the pids of what it
+// started and its TMPDIR; ctest runs them, one with a timeout of 2 s.
 TEST(CuvarSkupine, NistaNePreziviSlucaj)
 {
     const harness::PrivremenaMapa mapa;
-    const std::string skripta = "sleep 600 & echo $! >>pidovi; (sleep 601 & echo $! >>pidovi); ";
+    const std::string skripta =
+        "sleep 600 & echo $! >>pidovi; (sleep 601 & echo $! >>pidovi); echo $TMPDIR >>mape; "
+        "mkdir -p $TMPDIR/ostatak/zatvoreno; touch $TMPDIR/ostatak/zatvoreno/datoteka; "
+        "chmod 500 $TMPDIR/ostatak/zatvoreno; ";
     pisi(mapa.put / "izvor/CMakeLists.txt",
          "cmake_minimum_required(VERSION 3.20)\nproject(istek NONE)\nenable_testing()\n"
          "add_test(NAME istek COMMAND \"" CUVAR "\" bash -c \"" +
@@ -1934,11 +1940,13 @@ TEST(CuvarSkupine, NistaNePreziviSlucaj)
              "add_test(NAME ostavlja COMMAND \"" CUVAR "\" bash -c \"" +
              skripta + "exit 1\")\n");
     const fs::path gradnja = mapa.put / "gradnja";
+    const fs::path dana = mapa.put / "tmp";
+    fs::create_directories(dana);
     const Ishod c =
         pokreni_skriptu("-c",
                         {"\"$1\" -S \"$2/izvor\" -B \"$3\" >/dev/null && \"$4\" --test-dir \"$3\"",
                          "sh", CMAKE_PROGRAM, mapa.put.string(), gradnja.string(), CTEST_PROGRAM},
-                        {}, 5min);
+                        {"TMPDIR=" + dana.string()}, 5min);
     ASSERT_TRUE(c.zavrsio) << c.izlaz;
     EXPECT_TRUE(std::regex_search(c.izlaz, std::regex("istek \\.+\\*+Timeout"))) << c.izlaz;
     std::istringstream pidovi(harness::procitaj(gradnja / "pidovi"));
@@ -1951,6 +1959,15 @@ TEST(CuvarSkupine, NistaNePreziviSlucaj)
             << "process " << pid << " outlived its case";
     for (const pid_t pid : pokrenuti)
         kill(pid, SIGKILL);
+    std::istringstream mape(harness::procitaj(gradnja / "mape"));
+    std::set<std::string> svoje;
+    for (std::string m; std::getline(mape, m);) {
+        svoje.insert(m);
+        EXPECT_EQ(fs::path(m).parent_path(), dana) << m;
+        EXPECT_TRUE(harness::cekaj_dok([&] { return !fs::exists(m); }, harness::dugi_rok))
+            << "the case's temporary folder " << m << " outlived it";
+    }
+    EXPECT_EQ(svoje.size(), 2U) << "a temporary folder for each case";
 }
 
 // ------------------------------------------------ provjeri_paket.sh
