@@ -2408,6 +2408,14 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
                  "getsubids"},
           // Each architecture's own emulator.
           Slucaj{{"krizno", "s390x", "trixie"}, "", "qemu-s390x is missing; install", "qemu-s390x"},
+          Slucaj{{"krizno", "arm64", "sid"}, "", "qemu-aarch64 is missing", "qemu-aarch64"},
+          Slucaj{{"krizno", "armel", "bookworm"}, "", "qemu-arm is missing", "qemu-arm"},
+          Slucaj{{"krizno", "armhf", "sid"}, "", "qemu-arm is missing", "qemu-arm"},
+          Slucaj{{"krizno", "i386", "trixie"}, "", "qemu-i386 is missing", "qemu-i386"},
+          Slucaj{
+              {"krizno", "mips64el", "bookworm"}, "", "qemu-mips64el is missing", "qemu-mips64el"},
+          Slucaj{{"krizno", "ppc64el", "bookworm"}, "", "qemu-ppc64le is missing", "qemu-ppc64le"},
+          Slucaj{{"krizno", "riscv64", "sid"}, "", "qemu-riscv64 is missing", "qemu-riscv64"},
           // Architectures that the archive has for some releases only.
           Slucaj{{"krizno", "riscv64", "bookworm"},
                  "",
@@ -2424,7 +2432,8 @@ TEST(ProvjeraDebiana, KrivaUporabaIliNedostatakZavrsavaSDva)
         const KopijaStabla stablo;
         for (const char *alat :
              {"sbuild", "autopkgtest", "piuparts", "newuidmap", "qemu-aarch64", "qemu-i386"})
-            stablo.dodaj_lazni(alat);
+            if (c.bez != alat)
+                stablo.dodaj_lazni(alat);
         std::vector<std::string> okolina;
         if (c.bez != "getsubids")
             stablo.dodaj_lazni("getsubids");
