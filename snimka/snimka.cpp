@@ -41,6 +41,7 @@ int main(int argc, char **argv)
             return 1;
         }
         harness::fokusiraj(x, w);
+        const std::string rok = std::to_string(harness::dugi_rok / std::chrono::seconds(1)) + " s";
         // A slow machine (or an emulated one) may show the window some
         // seconds before the program has drawn into it.
         std::string greska;
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
         if (!harness::cekaj_dok(
                 [&] { return harness::pokriveno(prethodna = harness::snimi(x, w)) > 0; },
                 harness::dugi_rok))
-            greska = std::string("the window titled ") + argv[1] + " showed nothing within 60 s";
+            greska = std::string("the window titled ") + argv[1] + " showed nothing within " + rok;
         else
             std::this_thread::sleep_for(std::chrono::duration<double>(sekunde));
         const std::string izlaz = argv[2];
@@ -62,8 +63,7 @@ int main(int argc, char **argv)
                     harness::pritisni(x, tipka);
                     if (!harness::cekaj_dok([&] { return !(harness::snimi(x, w) == prethodna); },
                                             harness::dugi_rok)) {
-                        greska =
-                            std::string("the picture did not change within 60 s of key ") + argv[6];
+                        greska = "the picture did not change within " + rok + " of key " + argv[6];
                         break;
                     }
                 }

@@ -2034,7 +2034,8 @@ TEST(SvjetloUTocki, RazlikujeIspravnoOdKrivogOsvjetljenja)
     EXPECT_THAT(bez.izlaz, HasSubstr(": no X display (DISPLAY)\n")) << bez.izlaz;
     const harness::VirtualniServer server({"-screen", "0", "320x240x24"});
     for (const char *rasterizator : {"llvmpipe", "softpipe"}) {
-        for (const double h : {1.0, 2.0}) {
+        for (const char *visina : {"1", "2"}) {
+            const double h = std::atof(visina);
             // The square's corners are at (+-0.5, +-0.5, 0), its normal
             // (0, 0, 1): the diffuse term at each is N.L / |L| for the
             // corner's L, the same at all four and so at the centre.
@@ -2043,15 +2044,15 @@ TEST(SvjetloUTocki, RazlikujeIspravnoOdKrivogOsvjetljenja)
             const int zlatno[3] = {static_cast<int>(std::lround(255 * difuzno)),
                                    static_cast<int>(std::lround(200 * difuzno)), 0};
             for (const bool kriv : {false, true}) {
-                SCOPED_TRACE(std::string(rasterizator) + ", H " + std::to_string(h) +
+                SCOPED_TRACE(std::string(rasterizator) + ", H " + visina +
                              (kriv ? ", the light taken as a direction" : ""));
                 std::vector<std::string> okolina{"DISPLAY=" + server.ime(),
                                                  std::string("GALLIUM_DRIVER=") + rasterizator,
                                                  "LIBGL_ALWAYS_SOFTWARE=1"};
                 if (kriv)
                     okolina.push_back(std::string("LD_PRELOAD=") + BESKONACNOST);
-                const Ishod i = pokreni_skriptu(
-                    "-c", {"exec \"$1\" \"$2\"", "sh", SVJETLO, h == 1.0 ? "1" : "2"}, okolina);
+                const Ishod i =
+                    pokreni_skriptu("-c", {"exec \"$1\" \"$2\"", "sh", SVJETLO, visina}, okolina);
                 ASSERT_TRUE(i.zavrsio) << i.izlaz;
                 EXPECT_EQ(i.status, kriv ? 1 : 0) << i.izlaz;
                 std::smatch m;

@@ -177,7 +177,7 @@ case "$ime" in
         [[ "$a" == --customize-hook=copy-out\ * ]] || continue
         read -r -a rijeci <<<"${a#*=}"
         for izvor in "${rijeci[@]:1:${#rijeci[@]}-2}"; do
-          r="$(basename "$izvor")" slike="SLIKE_$(basename "$izvor")"
+          r="$(basename "$izvor")" slike="SLIKE_$r"
           mkdir -p "${rijeci[-1]}/$r"
           for p in vjetromjer prikaz_kvadra; do
             echo "${!slike:-prave}" >"${rijeci[-1]}/$r/$p.png"
