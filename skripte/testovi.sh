@@ -85,7 +85,20 @@ paket() (
        <(cd "$odrediste/korijen" && find . -type f -printf '%P\n' | sort) ||
     { echo "packager's build: the staged install differs from the expected files"; exit 1; }
   echo "packager's build: configured, built and installed without test tools"
+  # The package's checks work on copies: the tree itself must be left as it
+  # was (one that wrote a log over a file of the tree would pass otherwise).
+  # Seen where git lists the tree's files: each one's checksum before and
+  # after.
+  stanje() { git ls-files -z --cached --others --exclude-standard | xargs -0 -r sha256sum 2>&1; }
+  u_gitu=0
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 && u_gitu=1
+  [ "$u_gitu" -eq 0 ] || prije="$(stanje)"
   bash odrzavatelji/provjeri_paket.sh "$odrediste/korijen"
+  if [ "$u_gitu" -eq 1 ] && [ "$(stanje)" != "$prije" ]; then
+    echo "Debian package: its checks changed the source tree:"
+    diff <(echo "$prije") <(stanje) || true
+    exit 1
+  fi
 )
 
 staticke() (

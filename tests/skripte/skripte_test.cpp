@@ -117,10 +117,12 @@ public:
              "#include \"ikona.hpp\"\n" + harness::procitaj(zamjena / "mala.cpp"));
         // The Debian package's checks (a real package build, lintian, two
         // more builds) belong to the project, not to the stand-in: here
-        // they pass, or fail when VJ_KVAR names paket:deb.
+        // they pass, or fail when VJ_KVAR names paket:deb; with paket:pise
+        // they pass but write over a file of the tree.
         pisi(korijen() / "odrzavatelji/provjeri_paket.sh",
              "#!/usr/bin/env bash\n"
              "echo \"Debian package: the stand-in's checks of $1\"\n"
+             "[[ \" ${VJ_KVAR:-} \" != *\" paket:pise \"* ]] || echo 'a log' >CMakeLists.txt\n"
              "[[ \" ${VJ_KVAR:-} \" != *\" paket:deb \"* ]]\n");
         fs::create_directories(korijen() / "bench");
         fs::create_directories(korijen() / "snimka");
@@ -276,6 +278,38 @@ INSTANTIATE_TEST_SUITE_P(
                       "normalna:test paket:gradnja asan:konfiguracija tsan:test staticke:format",
                       {"normalna", "paket", "asan", "tsan", "staticke"}}),
     ime_slucaja<SlucajTestova>);
+
+// In a git work tree, the package stage fails when the package's checks,
+// passing, changed a file of the tree (they work on copies); one that
+// changes nothing passes.
+TEST(TestnaNaredbaPaket, ProvjerePaketaNeMijenjajuStablo)
+{
+    if (std::system("command -v git >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no git on this machine";
+    for (const bool pise : {false, true}) {
+        SCOPED_TRACE(pise ? "the checks write over CMakeLists.txt" : "the checks change nothing");
+        const KopijaStabla stablo;
+        pisi(stablo.korijen() / ".gitignore", "/build*/\n/pozivi.txt\n");
+        const Ishod git = pokreni_skriptu("-c", {"cd \"$1\" && git init -q && git add -A && git -c "
+                                                 "user.name=t -c user.email=t@t.invalid "
+                                                 "commit -qm t",
+                                                 "sh", stablo.korijen().string()});
+        ASSERT_EQ(git.status, 0) << git.izlaz;
+        const Ishod i =
+            stablo.pokreni("testovi.sh", {"paket"}, {pise ? "VJ_KVAR=paket:pise" : "VJ_KVAR="});
+        ASSERT_TRUE(i.zavrsio) << i.izlaz;
+        EXPECT_EQ(i.status, pise ? 1 : 0) << i.izlaz;
+        if (pise) {
+            EXPECT_THAT(i.izlaz, HasSubstr("Debian package: its checks changed the source tree:\n"))
+                << i.izlaz;
+            EXPECT_TRUE(
+                std::regex_search(i.izlaz, std::regex("\n> [0-9a-f]{64}  CMakeLists.txt\n")))
+                << i.izlaz;
+        } else {
+            EXPECT_THAT(i.izlaz, Not(HasSubstr("changed the source tree"))) << i.izlaz;
+        }
+    }
+}
 
 // What the static checks read, against stand-ins for their tools that only
 // record it: every top-level folder with C++ (one never named to the stage
