@@ -38,6 +38,7 @@ testovi=(
   valgrind desktop-file-utils man-db groff-base openbox fluxbox icewm
   clang-tidy clang-format cppcheck shellcheck
   weston xwayland
+  bats bats-support bats-assert bats-file
 )
 
 skup="${1:-testovi}"
@@ -64,7 +65,7 @@ naredba_paketa() {
 }
 
 provjeri_bez_apta() {
-  local nedostaje=() n
+  local nedostaje=() n nadjena
   imam() { command -v "$1" >/dev/null 2>&1; }
 
   local prevodilac=""
@@ -98,6 +99,17 @@ provjeri_bez_apta() {
     imam icewm || nedostaje+=("a window manager of the placement tests (icewm)")
     for n in clang-tidy clang-format cppcheck shellcheck; do
       imam "$n" || nedostaje+=("$n")
+    done
+    imam bats || nedostaje+=("bats (bats-core), the scripts' tests")
+    # bats' helper libraries, where bats looks for them (BATS_LIB_PATH).
+    local mape=() mapa lib
+    IFS=: read -r -a mape <<<"${BATS_LIB_PATH:-/usr/lib/bats}"
+    for lib in bats-support bats-assert bats-file; do
+      nadjena=""
+      for mapa in "${mape[@]}"; do
+        [ ! -f "$mapa/$lib/load.bash" ] || nadjena=1
+      done
+      [ -n "$nadjena" ] || nedostaje+=("$lib (in ${BATS_LIB_PATH:-/usr/lib/bats}, or a folder named by BATS_LIB_PATH)")
     done
   fi
   for n in "${dodatni[@]}"; do
@@ -201,6 +213,10 @@ trap 'rm -f "$zapis"' EXIT
 # apt waits for it, at most 10 minutes, and this says so once.
 apt_get() {
   : >"$zapis"
+  # The watcher starts without the script's clean-up: killed in the moment
+  # it starts, a shell can still run the trap it inherited, and the log
+  # would go while the script reads it.
+  trap - EXIT
   (
     until grep -q '^Waiting for cache lock' "$zapis" 2>/dev/null; do sleep 1; done
     drzi="$(grep -m1 -o 'held by process [0-9]* ([^)]*)' "$zapis" || true)"
@@ -208,6 +224,7 @@ apt_get() {
       "at most 10 minutes (or end it, then run the command again)."
   ) &
   local cekanje=$! status=0
+  trap 'rm -f "$zapis"' EXIT
   # apt-get alone is run, so that a sudo rule for apt-get allows it. Its
   # output is read above and below, so it is asked for in English whatever
   # the user's language (sudo passes LC_ALL on). With no terminal on its

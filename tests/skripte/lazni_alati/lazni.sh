@@ -14,6 +14,8 @@
 #   UPDATE_PADA=URL      apt-get update fails for this source
 #   INSTALL_PADA=1       apt-get install (or build-dep) fails with an apt error
 #   INSTALL_PADA=bez_greske  it fails with no "E:" line
+# (apt-get install and build-dep without -y ask, and with no terminal give
+# up with status 1, as apt does)
 #   GRADNJA_NEZADOVOLJENA=1  dpkg-checkbuilddeps finds Build-Depends missing
 #   SUDO=sve|samo_apt|odbija
 #                        sudo runs anything; only apt-get (as a rule
@@ -53,6 +55,7 @@
 # and, for the static checks:
 #   VJ_KVAR (environment) with staticke:shellcheck: shellcheck reports a
 #                        finding (otherwise it finds nothing)
+# dpkg-deb builds, unpacks and lists packages that are tar archives.
 # mmdebstrap makes the folders of an empty system (with empty files for apt's
 # and dpkg's tools), git clone an empty folder (other git commands are the
 # real git's); dpkg answers --print-architecture as the real one and does
@@ -131,6 +134,13 @@ case "$ime" in
         fi
         ;;
       *" install "* | *" build-dep "*)
+        # Without -y apt asks before it installs, and with no terminal to
+        # answer it gives up, as the real one does.
+        if [[ " $* " != *" -y "* && " $* " != *" --yes "* && " $* " != *" --assume-yes "* ]]; then
+          echo "After this operation, 10.2 MB of additional disk space will be used."
+          echo "Do you want to continue? [Y/n] Abort."
+          exit 1
+        fi
         if [ "${BRAVA:-0}" -gt 0 ]; then
           if njemacki; then
             echo "Warten auf Sperre für Zwischenspeicher: Sperre konnte nicht erlangt werden, sie wird von Prozess ${BRAVA_DRZI} gehalten."
@@ -261,6 +271,22 @@ case "$ime" in
     else
       exec env PATH="$(getconf PATH)" git "$@"
     fi
+    ;;
+  dpkg-deb)
+    # A package is a tar archive here, made the same way each time:
+    # -b FOLDER FILE makes one (--root-owner-group as the real one's owners),
+    # --raw-extract FILE FOLDER unpacks it, -c FILE lists it.
+    case "$1" in
+      --root-owner-group) shift ;;
+    esac
+    case "$1" in
+      -b | --build)
+        tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -C "$2" -cf "$3" .
+        ;;
+      -R | --raw-extract) mkdir -p "$3" && tar -C "$3" -xf "$2" ;;
+      -c | --contents) tar -tvf "$2" ;;
+      *) echo "dpkg-deb: the stand-in does not take $*" >&2; exit 2 ;;
+    esac
     ;;
   dpkg-buildpackage)
     if [ -n "${DEB_PADA:-}" ]; then
