@@ -11,13 +11,19 @@
 #             one thread (the single-threaded meshes' and cube's are left out);
 #   staticke  clang-tidy and cppcheck over the project's sources,
 #             clang-format over every C++ file, and ShellCheck over every
-#             shell script.
-# Every stage runs even when one before it fails; a summary line per stage
-# closes the run, and the status is a failure if any stage failed.
+#             shell script, the bats files of the scripts' tests among them.
+# Every stage runs even when one before it fails. Each prints one line as
+# it ends (its verdict, its cases, its time) and a failed one its failed
+# cases' output in full; a summary closes the run, its last line the cases
+# of every stage counted: "N passed, N failed" (and ", N skipped"). The
+# whole output of every stage is in build/testovi.log, which the summary
+# names. The status is a failure if any stage failed.
 #
 #   bash skripte/testovi.sh            all five stages
 #   bash skripte/testovi.sh STAGE...   only the named stages, in that order
 #   bash skripte/testovi.sh brzo       the normal build's tests only
+#   bash skripte/testovi.sh --opsirno ...
+#                                      every stage's whole output as it runs
 #
 # Each test binary that draws starts its own private virtual X server (Xvfb)
 # and stops it when it ends; the others run with no display at all. So no
@@ -30,13 +36,18 @@ cd -- "$(dirname -- "$0")/.." || exit 1
 source skripte/zajednicko.sh || exit 1
 
 sve=(normalna paket asan tsan staticke)
+opsirno=0
+if [ "${1:-}" = --opsirno ]; then
+  opsirno=1
+  shift
+fi
 faze=("$@")
 [ ${#faze[@]} -eq 0 ] && faze=("${sve[@]}")
 [ "${faze[*]}" = "brzo" ] && faze=(normalna)
 for f in "${faze[@]}"; do
   case " ${sve[*]} " in
     *" $f "*) ;;
-    *) echo "usage: $0 [brzo | ${sve[*]}...]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--opsirno] [brzo | ${sve[*]}...]" >&2; exit 2 ;;
   esac
 done
 for m in build build-paket build-asan build-tsan; do provjeri_mapu_gradnje "$m"; done
@@ -151,7 +162,7 @@ staticke() (
   skripte=()
   while IFS= read -r -d '' f; do
     case "$f" in
-      *.sh | ./.ci/run) skripte+=("$f") ;;
+      *.sh | *.bats | *.bash | ./.ci/run) skripte+=("$f") ;;
       ./debian/tests/*) head -n1 "$f" | grep -qE '^#!.*/(ba|da)?sh( |$)' && skripte+=("$f") ;;
     esac
   done < <(find . \( -path './build*' -o -path './obj-*' -o -path ./.git \) -prune -o -type f -print0)
@@ -166,25 +177,88 @@ staticke() (
     skripte+=("$recepti")
   fi
   printf '%s\0' "${skripte[@]}" | xargs -0 shellcheck -x
+  # One file mode for the scripts: one with a first line naming its shell
+  # is run, and executable; one without is sourced, and not.
+  for f in "${skripte[@]}"; do
+    [ "$f" != "$recepti" ] || continue
+    if head -n1 "$f" | grep -q '^#!'; then
+      [ -x "$f" ] || { echo "static checks: $f starts with #! but is not executable (chmod 755)"; exit 1; }
+    elif [ -x "$f" ]; then
+      echo "static checks: $f is sourced (no #! line) but executable (chmod 644)"; exit 1
+    fi
+  done
   echo "static checks: no findings"
 )
 
+# The whole log: every stage's output, each after its "== stage" line.
+mkdir -p build || exit 1
+zapis="$PWD/build/testovi.log"
+: >"$zapis" || exit 1
+zapis_faze="$(mktemp)" || exit 1
+trap 'rm -f "$zapis_faze"' EXIT
+
+# The output of a failed stage that its reader needs: each failed ctest
+# case's result line and its output (ctest prints it after the line), or,
+# where no case failed (the build did, or a stage that is not ctest's), the
+# stage's whole output without the build's progress lines.
+neuspjeli_dio() {  # stage log
+  local dio
+  dio="$(awk '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { u = ($0 ~ /\*\*\*(Failed|Timeout|Exception)|Not Run/) }
+    /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ { u = 0 }
+    u' "$1")"
+  if [ -n "$dio" ]; then
+    printf '%s\n' "$dio"
+  else
+    grep -vE '^\[ *[0-9]+%\] ' "$1"
+  fi
+}
+
+# A stage's cases, as "passed failed skipped": ctest's, counted from its
+# summary and its list of skipped tests; a stage without ctest is one case.
+slucajevi() {  # stage log, stage status
+  local red
+  red="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)"
+  if [ -z "$red" ]; then
+    [ "$2" -eq 0 ] && echo "1 0 0" || echo "0 1 0"
+    return
+  fi
+  local neuspjelih ukupno preskocenih
+  neuspjelih="$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed.*/\1/' <<<"$red")"
+  ukupno="$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$red")"
+  preskocenih="$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$1" || true)"
+  echo "$((ukupno - neuspjelih - preskocenih)) $neuspjelih $preskocenih"
+}
+
 declare -A ishod trajanje
+prosli=0 pali=0 preskoceni=0
 for f in "${faze[@]}"; do
-  echo "== stage $f"
+  echo "== stage $f" >>"$zapis"
+  [ "$opsirno" -eq 0 ] || echo "== stage $f"
   pocetak=$SECONDS
-  case "$f" in
-    normalna) testovi_gradnje build "" ;;
-    paket) paket ;;
-    # On Mesa's other software rasteriser, softpipe, which splits and
-    # rounds otherwise than llvmpipe: the pixel tests hold for either.
-    asan) GALLIUM_DRIVER=softpipe testovi_gradnje build-asan address ;;
-    tsan) testovi_gradnje build-tsan thread ;;
-    staticke) staticke ;;
-  esac
-  status=$?
+  (
+    case "$f" in
+      normalna) testovi_gradnje build "" ;;
+      paket) paket ;;
+      # On Mesa's other software rasteriser, softpipe, which splits and
+      # rounds otherwise than llvmpipe: the pixel tests hold for either.
+      asan) GALLIUM_DRIVER=softpipe testovi_gradnje build-asan address ;;
+      tsan) testovi_gradnje build-tsan thread ;;
+      staticke) staticke ;;
+    esac
+  ) 2>&1 | if [ "$opsirno" -eq 1 ]; then tee "$zapis_faze"; else cat >"$zapis_faze"; fi
+  status=${PIPESTATUS[0]}
+  cat "$zapis_faze" >>"$zapis"
   trajanje[$f]=$((SECONDS - pocetak))
   [ "$status" -eq 0 ] && ishod[$f]=passed || ishod[$f]="FAILED (status $status)"
+  read -r p n s < <(slucajevi "$zapis_faze" "$status")
+  prosli=$((prosli + p)) pali=$((pali + n)) preskoceni=$((preskoceni + s))
+  if [ "$status" -ne 0 ] && [ "$opsirno" -eq 0 ]; then
+    echo "== stage $f failed; what failed:"
+    neuspjeli_dio "$zapis_faze"
+  fi
+  printf '%-9s %-20s %5d s  (%d passed, %d failed, %d skipped)\n' \
+    "$f" "${ishod[$f]}" "${trajanje[$f]}" "$p" "$n" "$s"
 done
 
 echo "== summary"
@@ -194,8 +268,11 @@ for f in "${faze[@]}"; do
   [ "${ishod[$f]}" = passed ] || neuspjelih=$((neuspjelih + 1))
 done
 echo "the whole run took $SECONDS s"
+echo "the whole log: $zapis"
 if [ "$neuspjelih" -gt 0 ]; then
   echo "$neuspjelih of ${#faze[@]} stages failed; rerun one with: bash skripte/testovi.sh STAGE"
-  exit 1
+else
+  echo "all ${#faze[@]} stages passed"
 fi
-echo "all ${#faze[@]} stages passed"
+echo "$prosli passed, $pali failed, $preskoceni skipped"
+[ "$neuspjelih" -eq 0 ]
