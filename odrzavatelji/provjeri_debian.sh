@@ -24,8 +24,8 @@
 #       s390x, its own Xvfb, under qemu-user too: Mesa draws wrong colours
 #       for a server of the other byte order), once with each of Mesa's
 #       software rasterisers, llvmpipe and softpipe. Their first pictures
-#       are checked as the tests check the run command's (skripte_test,
-#       PaketUChrootu), and 'q' must end each with 0. softpipe's pictures
+#       are judged as the tests judge the run command's (the picture judge
+#       tests/skripte/sudac_slike), and 'q' must end each with 0. softpipe's pictures
 #       must be right; llvmpipe's may differ where llvmpipe itself draws
 #       wrong under the emulator (on armhf it lights a point light by the
 #       square of its distance: odrzavatelji/svjetlo_u_tocki.c shows it),
@@ -147,7 +147,7 @@ sbuild_gradi() {  # further sbuild options
 if [ "$nacin" = paket ]; then
   sbuild_gradi --jobs="$(nproc)"
   testovi="$(grep -hE '^100% tests passed, 0 tests failed out of [1-9]' "$mapa"/izgradnja/*.build |
-    head -n 1)"
+    head -n 1 || true)"
   [ -n "$testovi" ] || { echo "== $izdanje: the build ran no test, or a test failed"; exit 1; }
   echo "== $izdanje: the build-time tests: $testovi"
   deb="$(ls "$mapa"/izgradnja/vjetromjer_*.deb)"
@@ -211,7 +211,7 @@ fi
 # could draw on another's server of the same display number.
 echo "== the screenshot tool and the picture checks, built in $mapa/gradnja"
 cmake -S "$mapa/izvor/vjetromjer-$verzija" -B "$mapa/gradnja" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$mapa/gradnja" -j"$(nproc)" --target snimka skripte_test >/dev/null
+cmake --build "$mapa/gradnja" -j"$(nproc)" --target snimka sudac_slike >/dev/null
 mkdir "$mapa/slike"
 # The X server: this machine's, unless the target's byte order is another;
 # then the target's own, with its own keymap compiler, which the server
@@ -238,22 +238,24 @@ mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$ar
   --customize-hook="copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe $mapa/slike" \
   "$izdanje" /dev/null "deb $arhiva $izdanje main" ||
   { echo "== $izdanje: the $arhitektura package did not install, or a program failed under $emulator"; exit 1; }
-# Each rasteriser's pictures judged; the judge's report is shown where it
-# decides the verdict.
-declare -A sudi=()
+# Each rasteriser's pictures judged, each program's by the judge's one
+# line; the lines are shown where they decide the verdict.
+declare -A krivi=()
 for r in llvmpipe softpipe; do
-  sudi[$r]=0
-  VJ_SLIKE_PAKETA="$mapa/slike/$r" "$mapa/gradnja/tests/skripte/skripte_test" \
-    --gtest_filter='PaketUChrootu.*' --gtest_brief=1 >"$mapa/sud-$r.log" 2>&1 || sudi[$r]=1
+  krivi[$r]=""
+  for p in prikaz_kvadra vjetromjer; do
+    "$mapa/gradnja/tests/skripte/sudac_slike" "$p" "$mapa/slike/$r/$p.png" >>"$mapa/sud-$r.log" 2>&1 ||
+      krivi[$r]+="${krivi[$r]:+,}$p"
+  done
 done
-if [ "${sudi[softpipe]}" -ne 0 ]; then
+if [ -n "${krivi[softpipe]}" ]; then
   cat "$mapa/sud-softpipe.log"
   echo "== $izdanje: the pictures under $emulator do not show the programs" \
-    "(softpipe's$([ "${sudi[llvmpipe]}" -eq 0 ] || echo " and llvmpipe's"))"
+    "(softpipe's$([ -z "${krivi[llvmpipe]}" ] || echo " and llvmpipe's"))"
   exit 1
 fi
-if [ "${sudi[llvmpipe]}" -ne 0 ]; then
-  echo "== $izdanje: llvmpipe's pictures of $(sed -nE 's/^\[  FAILED  \] PaketUChrootu\.SlikaPrikazujeProgram\/([a-z_]+).*/\1/p' "$mapa/sud-llvmpipe.log" | sort -u | paste -sd, -)" \
+if [ -n "${krivi[llvmpipe]}" ]; then
+  echo "== $izdanje: llvmpipe's pictures of ${krivi[llvmpipe]}" \
     "under $emulator are wrong and softpipe's are right: llvmpipe's fault on $arhitektura, not the package's"
 fi
 echo "== $izdanje: the $arhitektura package's check passed ($((SECONDS - pocetak)) s)"
