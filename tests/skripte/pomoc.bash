@@ -179,18 +179,15 @@ sadrzi() {  # file, regular expression
 # every command of the usual folders, but for apt's, dpkg's, those that
 # change a machine and those named.
 put_bez() {  # folder, command...
-  local mapa=$1 izvor n
+  local mapa=$1
   shift
-  local izostavi=" apt-cache apt-config apt-mark ${ALATI_KOJI_MIJENJAJU[*]} $* "
   mkdir -p "$mapa"
-  for izvor in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
-    [ -d "$izvor" ] || continue
-    for n in "$izvor"/*; do
-      n="${n##*/}"
-      [[ "$izostavi" != *" $n "* ]] || continue
-      [ -e "$mapa/$n" ] || [ -L "$mapa/$n" ] || ln -s "$izvor/$n" "$mapa/$n"
-    done
-  done
+  # Every command of the usual folders, the first of each name, linked at
+  # once.
+  find /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin -mindepth 1 -maxdepth 1 \
+    -printf '%f %p\n' 2>/dev/null | awk '!vidjeno[$1]++' |
+    grep -vE "^($(printf '%s|' apt-cache apt-config apt-mark "${ALATI_KOJI_MIJENJAJU[@]}" "$@" |
+      sed 's/[.+]/\\&/g; s/|$//')) " | cut -d' ' -f2- | xargs -r -d '\n' ln -s -t "$mapa" --
 }
 
 # A new scenario and an empty log of calls, for the next row of a table.

@@ -32,6 +32,7 @@
 #   SBUILD_PADA=1        sbuild fails as a failed build does
 #   SBUILD_PADA=404      sbuild fails as one whose dependency the archive
 #                        lists but cannot serve does
+#   SBUILD_BEZ_TESTOVA=1 its log shows no build-time test run
 #   SBUILD_ELF=PATH      the programs of the package that sbuild makes are
 #                        copies of this file (/bin/true by default)
 #   SBUILD_ARHITEKTURA=A its control file names architecture A (by default
@@ -59,7 +60,8 @@
 # mmdebstrap makes the folders of an empty system (with empty files for apt's
 # and dpkg's tools), git clone an empty folder (other git commands are the
 # real git's); dpkg answers --print-architecture as the real one and does
-# nothing else; mount, umount, pivot_root, useradd and apt do nothing;
+# nothing else; pivot_root, useradd and apt do nothing, and so do mount and
+# umount, but for their table of mounts (VJ_MONTIRANO, below);
 # unshare makes no namespace and runs its command; chroot runs
 # nothing (but logs the new system's locale, sudo and apt configuration,
 # and which of apt's and dpkg's tools are left, before a command as another
@@ -181,19 +183,44 @@ case "$ime" in
     [ $# -ge 2 ] || { echo "E: mmdebstrap: no suite and target given" >&2; exit 1; }
     korijen="${*: -2:1}"
     if [ "$korijen" = /dev/null ]; then
-      # A system that is made only for its hooks: of those, copy-out alone
-      # does something here, making each folder it names.
+      # A system that is made only for its hooks: its root is VJ_SUSTAV (a
+      # scratch folder when unset), with the X server's programs of the
+      # packages it includes, and its --customize-hooks run in order as
+      # the real one runs them: copy-in copies into it, copy-out copies
+      # the pictures of each folder it names (each a file that says
+      # "prave", or what SLIKE_R says for folder R) and fails for a folder
+      # the system lacks, and any other hook runs as a shell command with
+      # the root as $1, its failure failing mmdebstrap.
+      sustav="${VJ_SUSTAV:-$(mktemp -d)}"
+      mkdir -p "$sustav/usr/bin" "$sustav/tmp"
+      for b in Xvfb xkbcomp; do echo "the $b of the new system" >"$sustav/usr/bin/$b"; done
       for a in "$@"; do
-        [[ "$a" == --customize-hook=copy-out\ * ]] || continue
-        read -r -a rijeci <<<"${a#*=}"
-        for izvor in "${rijeci[@]:1:${#rijeci[@]}-2}"; do
-          r="$(basename "$izvor")" slike="SLIKE_$r"
-          mkdir -p "${rijeci[-1]}/$r"
-          for p in vjetromjer prikaz_kvadra; do
-            echo "${!slike:-prave}" >"${rijeci[-1]}/$r/$p.png"
-          done
-        done
+        [[ "$a" == --customize-hook=* ]] || continue
+        kuka="${a#*=}"
+        case "$kuka" in
+          copy-in\ *)
+            read -r -a rijeci <<<"$kuka"
+            mkdir -p "$sustav${rijeci[-1]}"
+            cp -r "${rijeci[@]:1:${#rijeci[@]}-2}" "$sustav${rijeci[-1]}/" || exit 1
+            ;;
+          copy-out\ *)
+            read -r -a rijeci <<<"$kuka"
+            for izvor in "${rijeci[@]:1:${#rijeci[@]}-2}"; do
+              [ -d "$sustav$izvor" ] || { echo "E: copy-out: $izvor is not in the system" >&2; exit 1; }
+              r="$(basename "$izvor")" slike="SLIKE_$r"
+              mkdir -p "${rijeci[-1]}/$r"
+              for p in vjetromjer prikaz_kvadra; do
+                echo "${!slike:-prave}" >"${rijeci[-1]}/$r/$p.png"
+              done
+            done
+            ;;
+          *)
+            sh -c "$kuka" mmdebstrap "$sustav" ||
+              { echo "E: mmdebstrap: the hook failed: $kuka" >&2; exit 1; }
+            ;;
+        esac
       done
+      [ -n "${VJ_SUSTAV:-}" ] || rm -rf "$sustav"
       exit 0
     fi
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
@@ -221,7 +248,11 @@ case "$ime" in
       printf 'CMake Error: Could NOT find PNG\nStatus: failed\n' >"$zapis"
       exit 1
     fi
-    printf '100%% tests passed, 0 tests failed out of 22\nStatus: successful\n' >"$zapis"
+    if [ -n "${SBUILD_BEZ_TESTOVA:-}" ]; then
+      printf 'Status: successful\n' >"$zapis"
+    else
+      printf '100%% tests passed, 0 tests failed out of 22\nStatus: successful\n' >"$zapis"
+    fi
     paket="$(mktemp -d)"
     mkdir -p "$paket/DEBIAN" "$paket/usr/bin"
     printf 'Package: vjetromjer\nVersion: 1.0.0\nArchitecture: %s\nMaintainer: z <z@example.org>\nDescription: z\n' \
@@ -308,7 +339,40 @@ case "$ime" in
     exec "$@"
     ;;
   pivot_root) ;;
+  mount)
+    # With VJ_MONTIRANO, a table of what is mounted, a point a line with
+    # its propagation: --bind and --rbind add the target, --make-private
+    # and --make-rslave set its propagation.
+    [ -n "${VJ_MONTIRANO:-}" ] || exit 0
+    case "${1:-}" in
+      --bind | --rbind) echo "$3 shared" >>"$VJ_MONTIRANO" ;;
+      --make-private | --make-rslave)
+        sed -i "s|^$2 [a-z]*\$|$2 ${1#--make-}|" "$VJ_MONTIRANO"
+        ;;
+    esac
+    ;;
+  umount)
+    # -R takes the point and every one below it off the table.
+    [ -n "${VJ_MONTIRANO:-}" ] || exit 0
+    tocka="${!#}"
+    [ ! -f "$VJ_MONTIRANO" ] || awk -v t="$tocka" '$1 != t && index($1, t "/") != 1' \
+      "$VJ_MONTIRANO" >"$VJ_MONTIRANO.novo" && mv "$VJ_MONTIRANO.novo" "$VJ_MONTIRANO"
+    ;;
   chroot)
+    # With VJ_MONTIRANO, what of the new root is mounted when a command runs
+    # in it: "  > mounted: / P, /proc P, /sys P, /dev P" (P its propagation)
+    # for each that is.
+    if [ -n "${VJ_MONTIRANO:-}" ]; then
+      novi="${1:-}"
+      [[ "$novi" != --userspec=* ]] || novi="${2:-}"
+      novi="$(cd "$novi" 2>/dev/null && pwd)"
+      montirano=""
+      for m in "" /proc /sys /dev; do
+        p="$(awk -v t="$novi$m" '$1 == t { print $2 }' "$VJ_MONTIRANO" 2>/dev/null)"
+        [ -z "$p" ] || montirano+="${montirano:+, }${m:-/} $p"
+      done
+      echo "  > mounted: $montirano" >>"$VJ_POZIVI"
+    fi
     # When a command runs as another user (the README's, as the checkout's
     # owner), what has been written into the new system's locale, sudo and
     # apt configuration is logged too, each line as "  > FILE: LINE", and

@@ -1,0 +1,229 @@
+#!/usr/bin/env bats
+# shellcheck disable=SC2154  # $stderr is set by bats' run --separate-stderr
+# odrzavatelji/provjeri_debian.sh, the maintainers' check with Debian's own
+# builders, in the scratch tree against stand-ins for sbuild, autopkgtest,
+# piuparts, mmdebstrap (which runs its hooks in a system folder of the
+# case's own, VJ_SUSTAV), chroot, unshare, getsubids and the emulators,
+# and an id that says root.
+
+setup() {
+  load pomoc
+  napravi_stablo
+  lazni sbuild autopkgtest piuparts getsubids newuidmap qemu-aarch64 qemu-i386 qemu-mips64el \
+    qemu-s390x qemu-arm qemu-ppc64le qemu-riscv64
+  cp -r "$VJ_IZVOR/debian" "$K/"
+  scenarij KORIJEN=1
+}
+
+teardown() {
+  ukloni_stablo
+}
+
+@test "a wrong call, or what it needs missing, ends with one line on stderr and status 2, before anything is built" {
+  # dpkg-source too is a stand-in here: a machine without dpkg still
+  # reaches each check of the table.
+  lazni dpkg-source
+  local argumenti redovi kaze bez
+  while IFS='|' read -r argumenti redovi kaze bez; do
+    iznova
+    scenarij KORIJEN=1
+    [ -z "$redovi" ] || scenarij "$redovi"
+    local put="$L:$PATH"
+    if [ -n "$bez" ]; then
+      rm -f "$L/$bez"
+      rm -rf "${T:?}/bin"
+      put_bez "$T/bin" "$bez"
+      put="$L:$T/bin"
+    fi
+    # shellcheck disable=SC2086  # the row's arguments are words
+    run --separate-stderr env PATH="$put" VJ_SCENARIJ="$SCENARIJ" VJ_POZIVI="$POZIVI" TMPDIR="$T" \
+      "$BASH" "$K/odrzavatelji/provjeri_debian.sh" $argumenti
+    [ "$status" -eq 2 ] || fail "$argumenti: status $status: $stderr"
+    # The line is on standard error, nothing on standard output.
+    assert_output ""
+    [[ "$stderr" == *"${kaze//@KORISNIK@/$(id -un)}"* ]] || fail "$argumenti: not said: $kaze: $stderr"
+    assert_equal "$(wc -l <<<"$stderr")" 1
+    ! grep -qE '^(sbuild|mmdebstrap|autopkgtest|piuparts) ' "$POZIVI" || fail "$argumenti: $(pozivi)"
+    [ -z "$bez" ] || lazni "$bez"
+  done <<'TABLICA'
+||usage: |
+paket||usage: |
+paket wheezy||usage: |
+paket bookworm x||usage: |
+krizno armhf;rm bookworm||usage: |
+krizno bookworm||usage: |
+paket bookworm|BEZ_PODIDOVA=1|needs subordinate user ids for @KORISNIK@, who has none: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 @KORISNIK@|
+paket sid|KORIJEN=0|piuparts needs root|
+krizno arm64 trixie||getsubids is missing; install sbuild, mmdebstrap, uidmap|getsubids
+krizno s390x trixie||qemu-s390x is missing; install|qemu-s390x
+krizno arm64 sid||qemu-aarch64 is missing|qemu-aarch64
+krizno armel bookworm||qemu-arm is missing|qemu-arm
+krizno armhf sid||qemu-arm is missing|qemu-arm
+krizno i386 trixie||qemu-i386 is missing|qemu-i386
+krizno mips64el bookworm||qemu-mips64el is missing|qemu-mips64el
+krizno ppc64el bookworm||qemu-ppc64le is missing|qemu-ppc64le
+krizno riscv64 sid||qemu-riscv64 is missing|qemu-riscv64
+krizno riscv64 bookworm||riscv64 is an architecture from trixie (Debian 13) on; usage: |
+krizno mips64el trixie||mips64el is an architecture of bookworm (Debian 12) alone; usage: |
+krizno mips64el sid||mips64el is an architecture of bookworm|
+krizno armel sid||armel is an architecture up to trixie (Debian 13); usage: |
+krizno sparc64 sid||usage: |
+TABLICA
+}
+
+# The header of a program for a machine (ELF64): all that readelf -h reads.
+elf() {  # file, machine number, byte order (little or big)
+  python3 - "$@" <<'EOF2'
+import struct, sys
+put, stroj, red = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+z = "<" if red == "little" else ">"
+glava = b"\x7fELF\x02" + (b"\x01" if red == "little" else b"\x02") + b"\x01" + bytes(9)
+glava += struct.pack(z + "HHIQQQIHHHHHH", 2, stroj, 1, 0, 0, 0, 0, 64, 56, 0, 64, 0, 0)
+open(put, "wb").write(glava)
+EOF2
+}
+
+# Runs the check with the row's scenario; its verdict's line must be there.
+provjera() {  # status, what it says, arguments...
+  local ocekivano=$1 kaze=$2
+  shift 2
+  mkdir -p "$T/sustav"
+  pokreni XDG_CACHE_HOME="$T/predmemorija" VJ_SUSTAV="$T/sustav" odrzavatelji/provjeri_debian.sh "$@"
+  [[ "$output" != *"no Debian archive found"* ]] || skip "this machine's apt has no Debian archive for the check to name"
+  [ "$status" -eq "$ocekivano" ] || fail "$*: status $status: $output"
+  [[ "$output" == *"$kaze"* ]] || fail "$*: not said: $kaze"$'\n'"$output"
+  # sbuild's output goes to its log, not to the terminal.
+  refute_output --partial "sbuild's own progress"
+  # The temporary folder is gone.
+  local mapa
+  mapa="$(grep -oE -- '--build-dir=/[^ ]+/izgradnja' "$POZIVI" | head -n 1)"
+  mapa="${mapa#--build-dir=}"
+  [ -n "$mapa" ] || fail "sbuild was not run"
+  assert_not_exists "${mapa%/izgradnja}"
+}
+
+@test "the package's check: sbuild for the release, then autopkgtest, then piuparts, each failure ending it" {
+  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null || skip "this machine has no dpkg-source or dpkg-deb"
+  local domaca
+  domaca="$(dpkg --print-architecture)"
+  local izdanje redovi ocekivano kaze pokrenuti nepokrenuti
+  while IFS='|' read -r izdanje redovi ocekivano kaze pokrenuti nepokrenuti; do
+    iznova
+    scenarij KORIJEN=1
+    [ -z "$redovi" ] || scenarij "$redovi"
+    provjera "$ocekivano" "$kaze" paket "$izdanje"
+    grep -qE "^sbuild .*--dist=$izdanje( |$)" "$POZIVI" || fail "$izdanje: sbuild not for $izdanje: $(pozivi)"
+    local n
+    for n in $pokrenuti; do grep -q "^$n " "$POZIVI" || fail "$izdanje: $n did not run"; done
+    for n in $nepokrenuti; do ! grep -q "^$n " "$POZIVI" || fail "$izdanje: $n ran"; done
+    # autopkgtest's own output is its log's, shown only when it fails.
+    [[ "$kaze" == *"autopkgtest failed"* ]] || refute_output --partial "autopkgtest's own progress"
+    # autopkgtest tests the programs' package, not its debug symbols'.
+    if grep -q '^autopkgtest ' "$POZIVI"; then
+      grep '^autopkgtest ' "$POZIVI" | grep -q "/vjetromjer_1.0.0_$domaca.deb " || fail "no package tested"
+      ! grep '^autopkgtest ' "$POZIVI" | grep -q dbgsym || fail "the debug symbols' package tested"
+    fi
+    # For unstable, an outdated release file is accepted where the
+    # archive's snapshots are past their date, and for no other release.
+    local alat opcija
+    while read -r alat opcija; do
+      grep -q "^$alat " "$POZIVI" || continue
+      if grep "^$alat " "$POZIVI" | grep -qF -- "$opcija"; then
+        [ "$izdanje" = sid ] || fail "$izdanje: $alat takes an outdated release file"
+      else
+        [ "$izdanje" != sid ] || fail "sid: $alat refuses an outdated release file"
+      fi
+    done <<'OPCIJE'
+mmdebstrap Check-Valid-Until "false"
+piuparts --no-check-valid-until
+OPCIJE
+  done <<'TABLICA'
+bookworm||0|== bookworm: piuparts passed|sbuild autopkgtest piuparts|
+sid||0|== sid: piuparts passed|sbuild autopkgtest piuparts|
+trixie|SBUILD_PADA=1|1|CMake Error: Could NOT find PNG|sbuild|autopkgtest piuparts
+bookworm|AUTOPKGTEST_PADA=1|1|== bookworm: autopkgtest failed (status 4)|sbuild autopkgtest|piuparts
+bookworm|PIUPARTS_PADA=1|1|Package purging left files|sbuild autopkgtest piuparts|
+bookworm|SBUILD_BEZ_TESTOVA=1|1|== bookworm: the build ran no test, or a test failed|sbuild|autopkgtest piuparts
+TABLICA
+}
+
+@test "a cross build: the package of its architecture, drawn by each rasteriser under the emulator, softpipe deciding" {
+  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
+    skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  elf "$T/aarch64.elf" 183 little
+  elf "$T/mips64.elf" 8 little
+  elf "$T/s390x.elf" 22 big
+  local arh redovi ocekivano crta kaze
+  while IFS='|' read -r arh redovi ocekivano crta kaze; do
+    iznova
+    rm -rf "${T:?}/sustav"
+    scenarij KORIJEN=1
+    local r=()
+    [ -z "$redovi" ] || IFS='&' read -r -a r <<<"$redovi"
+    [ ${#r[@]} -eq 0 ] || scenarij "${r[@]}"
+    provjera "$ocekivano" "$kaze" krizno "$arh" bookworm
+    grep -qE "^sbuild .*--host=$arh( |$)" "$POZIVI" || fail "$arh: not built for $arh"
+    if [ "$crta" = ne ]; then
+      ! grep -q -- '--architectures=' "$POZIVI" || fail "$arh: a system ran the programs"
+      continue
+    fi
+    # The system ran both programs with each rasteriser, each run in a
+    # network namespace of its own, under the architecture's emulator,
+    # from the runner and the screenshot tool that it was given.
+    local rast
+    for rast in llvmpipe softpipe; do
+      grep -E '^unshare --net chroot ' "$POZIVI" | grep "GALLIUM_DRIVER=$rast " | grep -q "qemu-.* -L /" ||
+        fail "$arh: $rast's run: $(pozivi)"
+      assert_dir_exists "$T/sustav/tmp/paket/$rast"
+    done
+    local f
+    for f in programi_na_zaslonu.sh virtualni_zaslon.sh snimka; do assert_file_exists "$T/sustav/tmp/paket/$f"; done
+  done <<'TABLICA'
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf|0|da|== bookworm: the arm64 package's check passed
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_llvmpipe=kriva|0|da|== bookworm: llvmpipe's pictures of prikaz_kvadra,vjetromjer under qemu-aarch64 are wrong and softpipe's are right: llvmpipe's fault on arm64, not the package's
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_softpipe=kriva|1|da|does not show vjetromjer (the stand-in's wrong picture)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_softpipe=kriva&SLIKE_llvmpipe=kriva|1|da|== bookworm: the pictures under qemu-aarch64 do not show the programs (softpipe's and llvmpipe's)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SBUILD_ARHITEKTURA=amd64|1|ne|== bookworm: the package is not of arm64
+arm64||1|ne|== bookworm: the package is not of arm64
+mips64el|SBUILD_ELF=$TMPDIR/mips64.elf|0|ne|== bookworm: mips64el's drawing is not judged: under qemu-mips64el every GL program dies inside Mesa
+s390x|SBUILD_ELF=$TMPDIR/s390x.elf|0|da|== bookworm: the s390x package's check passed
+arm64|SBUILD_PADA=404|1|ne|  404  Not Found [IP: 192.0.2.1 80]
+TABLICA
+}
+
+@test "a program that fails in the new system, with either rasteriser, fails the cross check" {
+  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
+    skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  elf "$T/aarch64.elf" 183 little
+  local rast
+  for rast in llvmpipe softpipe; do
+    iznova
+    scenarij KORIJEN=1 "SBUILD_ELF=$T/aarch64.elf" "CHROOT_PADA=GALLIUM_DRIVER=$rast"
+    provjera 1 "== bookworm: the arm64 package did not install, or a program failed under qemu-aarch64" krizno arm64 bookworm
+  done
+}
+
+@test "a target of another byte order draws on its own X server and keymap compiler, under the emulator" {
+  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
+    skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  command -v dpkg-architecture >/dev/null || skip "this machine has no dpkg-architecture"
+  [ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = little ] || skip "this machine is big-endian, as s390x"
+  elf "$T/s390x.elf" 22 big
+  scenarij "SBUILD_ELF=$T/s390x.elf"
+  provjera 0 "== bookworm: s390x's byte order is not $(dpkg --print-architecture)'s: the X server is s390x's own, under qemu-s390x" krizno s390x bookworm
+  local p
+  for p in xvfb x11-xkb-utils; do
+    grep '^mmdebstrap .*--architectures=' "$POZIVI" | grep -qE "[=,]$p:s390x(,| )" || fail "not s390x's own $p"
+  done
+  # In the system, Xvfb and xkbcomp start the system's own programs
+  # through the emulator.
+  local b
+  for b in Xvfb xkbcomp; do
+    assert_file_exists "$T/sustav/usr/bin/$b.s390x"
+    assert_file_executable "$T/sustav/usr/bin/$b"
+    : >"$POZIVI"
+    run env PATH="$L:$PATH" VJ_SCENARIJ="$SCENARIJ" VJ_POZIVI="$POZIVI" "$T/sustav/usr/bin/$b" :5 -opcija
+    assert_success
+    assert_equal "$(pozivi)" "qemu-s390x -L / /usr/bin/$b.s390x :5 -opcija"
+  done
+}

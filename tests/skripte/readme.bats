@@ -1,0 +1,52 @@
+#!/usr/bin/env bats
+# What the README tells a packager and a user on another distribution to
+# run or install, against the scripts that do it.
+
+setup() {
+  load pomoc
+}
+
+teardown() {
+  ukloni_stablo
+}
+
+@test "the README's commands for a build without test tools configure with the tests off, build and stage the install" {
+  napravi_stablo
+  local naredbe
+  naredbe="$(awk '/^To build without any test tool, switch the tests off:$/ { u = 1; next }
+    u && /^$/ && n { exit } u && /^    / { sub(/^    /, ""); print; n++ }' "$VJ_IZVOR/README.md")"
+  [ -n "$naredbe" ] || fail "the README has no such commands"
+  run bash -c 'cd "$1" && set -e && eval "$2"' sh "$K" "$naredbe"
+  assert_success
+  assert_file_exists "$K/staging/usr/share/zamjena/napravljeno"
+  sadrzi "$K/build/CMakeCache.txt" '^BUILD_TESTING:BOOL=OFF$'
+}
+
+# A task's packages, as pripremi.sh installs them, one a line.
+paketi_zadace() {  # program, zaslon or testovi
+  bash -c 'eval "$(sed -n "/^program=(/,/^)/p; /^zaslon=(/p; /^testovi=(/,/^)/p" "$1")";
+    declare -n z="$2"; printf "%s\n" "${z[@]}"' sh "$VJ_IZVOR/skripte/pripremi.sh" "$1" | sort -u
+}
+
+# The Debian cell of the README's table's row that begins with the text
+# given, a package a line.
+stupac() {
+  awk -F'|' -v r=" $1 " '$2 == r { print $3 }' "$VJ_IZVOR/README.md" | tr -d '`' | tr ' ' '\n' | grep -v '^$'
+}
+
+@test "the README's table names each task's packages as the preparation installs them" {
+  local program zaslon testovi
+  program="$(paketi_zadace program)"
+  zaslon="$(comm -23 <(paketi_zadace zaslon) <(echo "$program"))"
+  testovi="$(comm -23 <(paketi_zadace testovi) <(paketi_zadace zaslon))"
+  [[ $'\n'"$testovi"$'\n' == *$'\ngoogletest\n'* ]] || fail "the tasks were not read: $testovi"
+  assert_equal "$({ stupac building; stupac "running (the GL driver)"; } | sort -u)" "$program"
+  assert_equal "$(stupac "a headless run, as well" | sort -u)" "$zaslon"
+  assert_equal "$({ stupac "the tests, as well"; stupac "the Debian package's checks, as well (skipped without dpkg)"; } | sort -u)" "$testovi"
+  # The packagers' section names every package of the test task.
+  local za_pakete p
+  za_pakete="$(awk '/^## For packagers$/ { u = 1; next } u && /^## / { exit } u' "$VJ_IZVOR/README.md")"
+  for p in $(paketi_zadace testovi); do
+    [[ "$za_pakete" == *"\`$p\`"* ]] || fail "$p is not named for packagers"
+  done
+}
