@@ -19,6 +19,9 @@ bash skripte/pripremi.sh zaslon imagemagick
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVJ_SNIMKA=ON >/dev/null
 cmake --build build -j"$(nproc)" --target vjetromjer prikaz_kvadra snimka >/dev/null
 
+# ImageMagick's own convert (VJ_CONVERT names another): a machine's PATH
+# may put a program of the same name before it.
+convert="${VJ_CONVERT:-/usr/bin/convert}"
 privremeno="$(mktemp -d)"
 pospremi() { rm -rf "$privremeno"; }
 source skripte/virtualni_zaslon.sh
@@ -31,7 +34,7 @@ snimi() {
   local pid=$!
   build/snimka/snimka "$2" "$privremeno/$1.png" 1 "$3" "$4" ${7:+"$7"}
   wait "$pid"
-  /usr/bin/convert -delay "$5" -loop 0 "$privremeno/$1"-*.png -crop "$6" +repage \
+  "$convert" -delay "$5" -loop 0 "$privremeno/$1"-*.png -crop "$6" +repage \
     -resize 50% -layers Optimize "slike/$1.gif"
   echo "slike/$1.gif: $(du -k "slike/$1.gif" | cut -f1) KiB"
 }

@@ -44,6 +44,15 @@ normalna:korijen 1
 TABLICA
 }
 
+@test "an installation of the test tools that fails, fails the run" {
+  [ "$(id -u)" -eq 0 ] || skip "CI installs the test tools itself when started by root alone"
+  scenarij KORIJEN=1 NEDOSTAJE=bats INSTALL_PADA=1
+  ci
+  assert_failure
+  assert_output --partial "E: Unable to locate package"
+  refute_output --partial "CI: the test command passed"
+}
+
 @test "a failed ctest test in the log fails the run whatever the summary says, and so does no log" {
   cat >"$K/skripte/testovi.sh" <<'EOF2'
 mkdir -p build

@@ -169,6 +169,8 @@ TABLICA
     read -r -a okolina <<<"$(okolina_lazni)"
     run kao_korisnik env "${okolina[@]}" LC_ALL= LANG=de_DE.UTF-8 "$BASH" "$K/skripte/pripremi.sh" paket
     [ "$status" -eq 0 ] || fail "$ime: status $status: $output"
+    # dpkg-checkbuilddeps' own words are the script's to read, not the user's.
+    refute_output --partial "Unmet build dependencies"
     [ "$instalira" != - ] || instalira=""
     [ "$(instalirani | sort | paste -sd ' ' -)" = "$instalira" ] || fail "$ime: installed $(instalirani)"
     local predznak=""

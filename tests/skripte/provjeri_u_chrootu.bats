@@ -61,9 +61,12 @@ TABLICA
   assert_output ""
 }
 
-# The README's command given ran in the new system as the user given.
+# The README's command given ran in the new system as the user given, in
+# that user's home (root's /root, another's /home/USER) and clone there.
 kao() {  # user, command
-  grep -qE "^chroot --userspec=$1:$1 .* && $2\$" "$POZIVI"
+  local dom=/home/$1
+  [ "$1" != root ] || dom=/root
+  grep -qE "^chroot --userspec=$1:$1 .* HOME=$dom .*bash -c cd $dom/vjetromjer && $2\$" "$POZIVI"
 }
 
 @test "the status is the README commands' inside, each one's printed; what each mode sets up, and nothing left" {

@@ -65,13 +65,14 @@ sazetak() {  # fault, failed stages (space-separated, "-" none), stage...
     # shellcheck disable=SC2086  # the row's stages are words
     sazetak "$kvar" "$pale" $faze
     # A failed test's own words are in the output.
-    [[ "$kvar" != *:test* ]] || assert_output --partial "why the planted test failed"
+    [[ " $kvar " != *":test "* ]] || assert_output --partial "why the planted test failed"
   done <<'TABLICA'
 -|-|
 normalna:test|normalna|normalna paket
 paket:deb|paket|paket staticke
 paket:postavka|paket|paket
 paket:konfiguracija|paket|paket
+paket:testovi|paket|paket
 staticke:shellcheck|staticke|normalna staticke
 asan:gradnja tsan:konfiguracija|asan tsan|asan tsan staticke
 normalna:test paket:gradnja asan:konfiguracija tsan:test staticke:format|normalna paket asan tsan staticke|

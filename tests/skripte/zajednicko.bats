@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# shellcheck disable=SC2154  # $stderr is set by bats' run --separate-stderr
 # skripte/zajednicko.sh and what every command does before its work: a
 # build folder or a clone that the user cannot write, and an inherited
 # CDPATH. As root (whom no permission stops) the commands run as the
@@ -18,14 +19,17 @@ teardown() {
 # meets its permissions, with the stand-ins for apt and dpkg (so that the
 # package command reaches its folder check also where the machine has no
 # dpkg): each must end at once with status 1 and one line, which the
-# function named checks, given the arguments that follow it.
+# function named checks in $output, given the arguments that follow it.
 svaka_naredba_jednim_redom() {  # check, its arguments...
   local okolina=() skripta
   read -r -a okolina <<<"$(okolina_lazni)"
   for skripta in pokreni.sh testovi.sh paket.sh; do
-    run kao_korisnik env "${okolina[@]}" DISPLAY= "$BASH" "$K/skripte/$skripta"
+    run --separate-stderr kao_korisnik env "${okolina[@]}" DISPLAY= "$BASH" "$K/skripte/$skripta"
     assert_equal "$status" 1
-    assert_equal "$(broj_redova)" 1
+    # The line is an error's: on standard error, nothing on standard output.
+    assert_output ""
+    assert_equal "$(wc -l <<<"$stderr")" 1
+    output=$stderr
     "$@"
   done
 }

@@ -284,9 +284,12 @@ case "$ime" in
     echo "0: $1 100000 65536"
     ;;
   dpkg-checkbuilddeps)
-    # Whether the Build-Depends are all installed: by its status alone.
-    [ -z "${GRADNJA_NEZADOVOLJENA:-}" ]
-    exit
+    # Whether the Build-Depends are all installed: its status, and what is
+    # missing on standard error, as the real one says it.
+    if [ -n "${GRADNJA_NEZADOVOLJENA:-}" ]; then
+      echo "dpkg-checkbuilddeps: error: Unmet build dependencies: debhelper-compat (= 13)" >&2
+      exit 1
+    fi
     ;;
   dpkg)
     # Only the question that changes nothing is the real dpkg's.
