@@ -96,6 +96,10 @@ paket() (
        <(cd "$odrediste/korijen" && find . -type f -printf '%P\n' | sort) ||
     { echo "packager's build: the staged install differs from the expected files"; exit 1; }
   echo "packager's build: configured, built and installed without test tools"
+  # The package's tools keep their temporary files in the stage's own
+  # folder, removed with it: lintian leaves some behind in TMPDIR.
+  mkdir "$odrediste/tmp"
+  export TMPDIR="$odrediste/tmp"
   # The package's checks work on copies: the tree itself must be left as it
   # was (one that wrote a log over a file of the tree would pass otherwise).
   # Seen where git lists the tree's files: each one's checksum before and

@@ -1,6 +1,7 @@
 # Every case written in the tests' sources is one that ctest runs: a test
 # binary left out of the build, or a source left out of its binary, would
-# otherwise lose its cases without a single failure. Run in the normal
+# otherwise lose its cases without a single failure; and each is named by
+# a printed parameter, not its bytes. Run in the normal
 # build, which builds every test binary, as:
 #   cmake -DIZVORI=<tests folder> -DGRADNJA=<build folder> -DCTEST=<ctest> -P this
 execute_process(COMMAND ${CTEST} --test-dir "${GRADNJA}" -N
@@ -34,5 +35,13 @@ endif()
 if(nedostaju)
   list(JOIN nedostaju "\n  " nedostaju)
   message(FATAL_ERROR "cases in the sources that ctest does not run:\n  ${nedostaju}")
+endif()
+# Each name is the same at every listing: a parameter printed as its bytes
+# (a struct or enum without PrintTo) carries pointers that change from run
+# to run.
+string(REGEX MATCHALL "[^\n]*-byte object[^\n]*" bajtovi "${imena}")
+if(bajtovi)
+  list(JOIN bajtovi "\n  " bajtovi)
+  message(FATAL_ERROR "cases named by their parameter's bytes (give it a PrintTo):\n  ${bajtovi}")
 endif()
 message(STATUS "all ${slucajeva} cases of the sources are run by ctest")

@@ -48,6 +48,8 @@ struct Program {
     const char *ime;    // the program's name, WM_CLASS's instance
     const char *klasa;  // WM_CLASS's class
 };
+// A case's parameter as ctest names it: the window's title.
+void PrintTo(const Program &p, std::ostream *os) { *os << p.naslov; }
 const Program programi[] = {
     {VJETROMJER, cinjenice::naslov_vjetromjera, "vjetromjer", cinjenice::klasa_vjetromjera},
     {PRIKAZ_KVADRA, cinjenice::naslov_kvadra, "prikaz_kvadra", cinjenice::klasa_kvadra}};
@@ -607,24 +609,27 @@ TEST_P(UnisteniProzorKvadra, ProgramZavrsavaUredno)
     }
 }
 
-std::string ime_trenutka(const testing::TestParamInfo<Trenutak> &t)
+void PrintTo(Trenutak t, std::ostream *os)
 {
-    switch (t.param) {
+    switch (t) {
     case Trenutak::PrvaSlika:
-        return "PrvaSlika";
+        *os << "PrvaSlika";
+        return;
     case Trenutak::NakonOkretanja:
-        return "NakonOkretanja";
+        *os << "NakonOkretanja";
+        return;
     case Trenutak::ZajednoSQ:
-        return "ZajednoSQ";
+        *os << "ZajednoSQ";
+        return;
     case Trenutak::NakonPromjeneVelicine:
-        return "NakonPromjeneVelicine";
+        *os << "NakonPromjeneVelicine";
+        return;
     }
-    return "";
 }
 INSTANTIATE_TEST_SUITE_P(Trenuci, UnisteniProzorKvadra,
                          testing::Values(Trenutak::PrvaSlika, Trenutak::NakonOkretanja,
                                          Trenutak::ZajednoSQ, Trenutak::NakonPromjeneVelicine),
-                         ime_trenutka);
+                         testing::PrintToStringParamName());
 
 // Whether the server renders indirectly at all: a child process of this
 // test binary makes an indirect context current on a window of its own
@@ -736,8 +741,8 @@ TEST(OtpornostVjetromjera, UnisteniProzorZavrsavaNeuspjehom)
     EXPECT_TRUE(neuspjesan_kraj(program));
 }
 
-std::string ime_programa(const testing::TestParamInfo<Program> &p) { return p.param.naslov; }
-INSTANTIATE_TEST_SUITE_P(Programi, Otpornost, testing::ValuesIn(programi), ime_programa);
+INSTANTIATE_TEST_SUITE_P(Programi, Otpornost, testing::ValuesIn(programi),
+                         testing::PrintToStringParamName());
 
 // A flood of keys and exposures: keys other than 'q' change nothing, the
 // rotor keeps turning, and 'q' still ends the program at once.

@@ -61,9 +61,11 @@ napravi_stablo() {
   # builds) belong to the project, not to the stand-in: here they pass, or
   # fail when VJ_KVAR names paket:deb; with paket:pise they pass but write
   # over a file of the tree.
+  # Like lintian, they leave a file in their temporary folder.
   cat >"$K/odrzavatelji/provjeri_paket.sh" <<'EOF'
 #!/usr/bin/env bash
 echo "Debian package: the stand-in's checks of $1"
+mktemp >/dev/null
 [[ " ${VJ_KVAR:-} " != *" paket:pise "* ]] || echo 'a log' >CMakeLists.txt
 [[ " ${VJ_KVAR:-} " != *" paket:deb "* ]]
 EOF

@@ -48,10 +48,12 @@ sazetak() {  # fault, failed stages (space-separated, "-" none), stage...
   assert_regex "${lines[-1]}" '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$'
 }
 
-@test "each stage alone passes in a fresh tree (the static checks make their own database and headers)" {
+@test "each stage alone passes in a fresh tree, leaving nothing in TMPDIR" {
   local f
   for f in staticke normalna paket asan tsan; do
     sazetak - - "$f"
+    # and leaves nothing in its temporary folder, nor do the tools it runs.
+    assert_equal "$(ls -A "$T")" ""
   done
 }
 

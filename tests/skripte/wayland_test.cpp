@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,15 +30,51 @@ using slike_programa::SlucajPokretanja;
 
 namespace {
 
+// A runtime folder (XDG_RUNTIME_DIR) of the case's own, short enough for
+// the compositor's socket: a socket's path has at most 107 bytes, and the
+// case's temporary folder may lie deep down a long TMPDIR, in which case a
+// folder of its own under /tmp is made instead. Removed with what is in it.
+class MapaIzvodenja {
+public:
+    MapaIzvodenja()
+    {
+        if ((mapa_.put / "wayland-vj.lock").string().size() < 100) {
+            put_ = mapa_.put;
+        } else {
+            std::string predlozak = "/tmp/vjw-XXXXXX";
+            if (mkdtemp(predlozak.data()) == nullptr)
+                throw std::runtime_error("mkdtemp failed for the runtime folder");
+            put_ = predlozak;
+            vlastita_ = true;
+        }
+        fs::permissions(put_, fs::perms::owner_all);  // as XDG_RUNTIME_DIR must be
+    }
+    ~MapaIzvodenja()
+    {
+        std::error_code greska;
+        if (vlastita_)
+            fs::remove_all(put_, greska);
+    }
+    MapaIzvodenja(const MapaIzvodenja &) = delete;
+    MapaIzvodenja &operator=(const MapaIzvodenja &) = delete;
+    const fs::path &put() const { return put_; }
+
+private:
+    harness::PrivremenaMapa mapa_;
+    fs::path put_;
+    bool vlastita_ = false;
+};
+
 // A headless Wayland compositor (weston) with Xwayland, as a Wayland
 // desktop runs X programs: its X display is the one weston's log names once
-// it listens. Stopped with its Xwayland when the case ends.
+// it listens. Stopped with its Xwayland when the case ends: asked first
+// (SIGTERM), so that it stops Xwayland, which removes its lock file and
+// socket, and killed only if it does not end.
 class Kompozitor {
 public:
     Kompozitor()
     {
-        fs::permissions(mapa_.put, fs::perms::owner_all);  // as XDG_RUNTIME_DIR must be
-        const fs::path zapis = mapa_.put / "weston.log";
+        const fs::path zapis = mapa_.put() / "weston.log";
         weston_ = std::make_unique<harness::Proces>(
             "/bin/sh",
             std::vector<std::string>{"-c",
@@ -43,7 +82,7 @@ public:
                                      "--socket=wayland-vj --width=1280 --height=1024 --idle-time=0 "
                                      "--no-config --log=\"$1\"",
                                      "sh", zapis.string()},
-            std::vector<std::string>{"XDG_RUNTIME_DIR=" + mapa_.put.string(),
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + mapa_.put().string(),
                                      "WAYLAND_DISPLAY=", "DISPLAY="});
         static const std::regex slusa("xserver listening on display (:[0-9]+)");
         harness::cekaj_dok(
@@ -67,11 +106,20 @@ public:
                 harness::dugi_rok);
         }
     }
+    ~Kompozitor()
+    {
+        if (!weston_->cekaj_kraj(0ms)) {
+            kill(weston_->pid(), SIGTERM);
+            weston_->cekaj_kraj(harness::dugi_rok);
+        }
+    }
+    Kompozitor(const Kompozitor &) = delete;
+    Kompozitor &operator=(const Kompozitor &) = delete;
     const std::string &ime() const { return ime_; }
     std::string zapis() const { return harness::procitaj(zapis_); }
 
 private:
-    harness::PrivremenaMapa mapa_;
+    MapaIzvodenja mapa_;
     std::unique_ptr<harness::Proces> weston_;
     std::string ime_;
     fs::path zapis_;

@@ -16,6 +16,16 @@ using harness::dugi_rok;
 using harness::PraviUpravitelj;
 using harness::Pravokutnik;
 
+namespace harness {
+// A case's parameter as ctest names it: the window manager's command.
+void PrintTo(PraviUpravitelj::Vrsta v, std::ostream *os)
+{
+    *os << (v == PraviUpravitelj::Vrsta::openbox        ? "openbox"
+            : v == PraviUpravitelj::Vrsta::fluxbox_gore ? "fluxbox"
+                                                        : "icewm");
+}
+}  // namespace harness
+
 namespace {
 
 struct Program {
@@ -109,13 +119,9 @@ TEST_P(IspodGornjeTrake, OkviriProzoraPocinjuIspodTrake)
     }
 }
 
-std::string ime_upravitelja(const testing::TestParamInfo<PraviUpravitelj::Vrsta> &i)
-{
-    return i.param == PraviUpravitelj::Vrsta::fluxbox_gore ? "fluxbox" : "icewm";
-}
 INSTANTIATE_TEST_SUITE_P(Upravitelji, IspodGornjeTrake,
                          testing::Values(PraviUpravitelj::Vrsta::fluxbox_gore,
                                          PraviUpravitelj::Vrsta::icewm_gore),
-                         ime_upravitelja);
+                         testing::PrintToStringParamName());
 
 }  // namespace

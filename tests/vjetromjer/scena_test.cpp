@@ -155,6 +155,7 @@ TEST(VjetromjerCallbackovi, TimerOd25Ms)
 // record of the nine meshes exactly once, mesh after mesh in the order they
 // were built (which is the order of release), and ends the loop.
 enum class Kraj { TipkaQ, Zatvaranje };
+void PrintTo(Kraj k, std::ostream *os) { *os << (k == Kraj::TipkaQ ? "TipkaQ" : "Zatvaranje"); }
 
 class VjetromjerOslobadanje : public testing::TestWithParam<Kraj> {};
 
@@ -240,10 +241,7 @@ TEST(VjetromjerPetlja, TipkaQIZatvaranjeUIstomProlazuOslobadajuJednom)
 
 INSTANTIATE_TEST_SUITE_P(Kraj, VjetromjerOslobadanje,
                          testing::Values(Kraj::TipkaQ, Kraj::Zatvaranje),
-                         [](const testing::TestParamInfo<Kraj> &k) {
-                             return k.param == Kraj::TipkaQ ? std::string("TipkaQ")
-                                                            : std::string("Zatvaranje");
-                         });
+                         testing::PrintToStringParamName());
 
 }  // namespace
 
