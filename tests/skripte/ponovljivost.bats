@@ -1,4 +1,5 @@
 #!/usr/bin/env bats
+# shellcheck disable=SC2154  # $stderr is set by bats' run --separate-stderr
 # odrzavatelji/ponovljivost.sh, the reproducibility check, with a stand-in
 # package build that records the conditions it ran in and makes a tiny
 # package (whose content, with VJ_RAZLIKA, depends on the umask), and the
@@ -39,11 +40,19 @@ uvjeti_gradnji() {
   assert_file_exists "$OSTAVI/z_1_all.deb"
 }
 
-@test "builds that differ fail, naming the package and the file inside it" {
-  pokreni VJ_ZAPIS="$K/uvjeti.txt" VJ_RAZLIKA=1 odrzavatelji/ponovljivost.sh "$OSTAVI"
+@test "builds that differ fail, naming the package and the file inside it, on stderr" {
+  local okolina=()
+  read -r -a okolina <<<"$(okolina_lazni)"
+  run --separate-stderr env "${okolina[@]}" VJ_ZAPIS="$K/uvjeti.txt" VJ_RAZLIKA=1 \
+    "$BASH" "$K/odrzavatelji/ponovljivost.sh" "$OSTAVI"
   assert_equal "$status" 1
   uvjeti_gradnji
-  assert_line "NOT reproducible: z_1_all.deb differs between two builds; inside it:"
-  assert_line --regexp '^  Files [^ ]*/prva/[^ ]*/usr/share/z/f and [^ ]*/druga/[^ ]*/usr/share/z/f differ$'
+  # What differs is an error's: on standard error.
+  refute_output --partial "differ"
+
+  grep -qxF "NOT reproducible: z_1_all.deb differs between two builds; inside it:" <<<"$stderr" ||
+    fail "the package not named: $stderr"
+  grep -qxE '  Files [^ ]*/prva/[^ ]*/usr/share/z/f and [^ ]*/druga/[^ ]*/usr/share/z/f differ' <<<"$stderr" ||
+    fail "the file inside not named: $stderr"
   assert_file_exists "$OSTAVI/z_1_all.deb"
 }

@@ -50,3 +50,25 @@ stupac() {
     [[ "$za_pakete" == *"\`$p\`"* ]] || fail "$p is not named for packagers"
   done
 }
+
+@test "the README's commands for a cross build's icon tool make the tool that its next command names" {
+  napravi_stablo
+  cp -r "$VJ_IZVOR/alati" "$K/"
+  local naredbe
+  naredbe="$(awk '/^so it is given one built for the build machine/ { u = 1; next }
+    u && /^    cmake -S alati/ { sub(/^    /, ""); print; exit }' "$VJ_IZVOR/README.md")"
+  [ -n "$naredbe" ] || fail "the README has no such command"
+  run bash -c 'cd "$1" && set -e && eval "$2"' sh "$K" "$naredbe"
+  assert_success
+  local alat
+  alat="$(grep -oE -- '-DVJ_IKONA_U_KOD="\$PWD/[^"]+"' "$VJ_IZVOR/README.md" | head -n 1 | sed 's/.*\$PWD\///; s/"$//')"
+  [ -n "$alat" ] || fail "the README names no icon tool for the build"
+  assert_file_executable "$K/$alat"
+}
+
+@test "the control field that the README asks a maintainer to fill in is debian/control's" {
+  local polje
+  polje="$(grep -oE "in \`[A-Z][A-Za-z-]+:\` \(the one there is a placeholder" "$VJ_IZVOR/README.md" | grep -oE '[A-Z][A-Za-z-]+:')"
+  [ -n "$polje" ] || fail "the README names no field"
+  grep -qE "^$polje " "$VJ_IZVOR/debian/control" || fail "debian/control has no $polje"
+}
