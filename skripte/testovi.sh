@@ -102,9 +102,10 @@ paket() (
   export TMPDIR="$odrediste/tmp"
   # The package's checks work on copies: the tree itself must be left as it
   # was (one that wrote a log over a file of the tree would pass otherwise).
-  # Seen where git lists the tree's files: each one's checksum before and
-  # after.
-  stanje() { git ls-files -z --cached --others --exclude-standard | xargs -0 -r sha256sum 2>&1; }
+  # Seen where git lists the tree's files: each tracked file's checksum
+  # before and after. Files that git does not track (an editor's swap file,
+  # a contributor's notes) come and go by others' doing.
+  stanje() { git ls-files -z --cached | xargs -0 -r sha256sum 2>&1; }
   u_gitu=0
   git rev-parse --is-inside-work-tree >/dev/null 2>&1 && u_gitu=1
   [ "$u_gitu" -eq 0 ] || prije="$(stanje)"

@@ -60,13 +60,16 @@ napravi_stablo() {
   # The Debian package's checks (a real package build, lintian, two more
   # builds) belong to the project, not to the stand-in: here they pass, or
   # fail when VJ_KVAR names paket:deb; with paket:pise they pass but write
-  # over a file of the tree.
+  # over a file of the tree; with paket:urednik an editor writes a file of
+  # its own into the tree meanwhile.
   # Like lintian, they leave a file in their temporary folder.
   cat >"$K/odrzavatelji/provjeri_paket.sh" <<'EOF'
 #!/usr/bin/env bash
 echo "Debian package: the stand-in's checks of $1"
 mktemp >/dev/null
 [[ " ${VJ_KVAR:-} " != *" paket:pise "* ]] || echo 'a log' >CMakeLists.txt
+# paket:urednik: meanwhile an editor writes its swap file into the tree.
+[[ " ${VJ_KVAR:-} " != *" paket:urednik "* ]] || echo 'swap' >.CMakeLists.txt.swp
 [[ " ${VJ_KVAR:-} " != *" paket:deb "* ]]
 EOF
   L="$K/lazni"

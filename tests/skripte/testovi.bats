@@ -142,6 +142,11 @@ TABLICA
   pokreni VJ_KVAR=- testovi.sh paket
   assert_success
   refute_output --partial "changed the source tree"
+  # A file that git does not track, made meanwhile (an editor's swap
+  # file), is not the checks' doing.
+  pokreni VJ_KVAR=paket:urednik testovi.sh paket
+  assert_success
+  refute_output --partial "changed the source tree"
   pokreni VJ_KVAR=paket:pise testovi.sh paket
   assert_equal "$status" 1
   assert_output --partial "Debian package: its checks changed the source tree:"
