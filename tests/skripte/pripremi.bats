@@ -53,6 +53,11 @@ instalirani() {
     for kaze in "${k[@]}"; do
       [ -z "$kaze" ] || [[ "$output" == *"$(printf '%b' "$kaze")"* ]] || fail "$ime: does not say '$kaze': $output"
     done
+    # A message of the script's own begins with its name.
+    if [[ "$output" == *"needs root"* ]]; then
+      grep -q "^$K/skripte/pripremi.sh: installing the packages needs root, and " <<<"$output" ||
+        fail "$ime: the message does not name the script: $output"
+    fi
     [ "$instalira" != - ] || instalira=""
     [ "$(instalirani | paste -sd ' ' -)" = "$instalira" ] ||
       fail "$ime: installed '$(instalirani | paste -sd ' ' -)', not '$instalira': $(pozivi)"

@@ -91,7 +91,12 @@ provjera() {  # status, what it says, arguments...
   pokreni XDG_CACHE_HOME="$T/predmemorija" VJ_SUSTAV="$T/sustav" odrzavatelji/provjeri_debian.sh "$@"
   [[ "$output" != *"no Debian archive found"* ]] || skip "this machine's apt has no Debian archive for the check to name"
   [ "$status" -eq "$ocekivano" ] || fail "$*: status $status: $output"
-  [[ "$output" == *"$kaze"* ]] || fail "$*: not said: $kaze"$'\n'"$output"
+  # What it must say: one or more texts, between ;s.
+  local k dio
+  IFS=';' read -r -a k <<<"$kaze"
+  for dio in "${k[@]}"; do
+    [[ "$output" == *"$dio"* ]] || fail "$*: not said: $dio"$'\n'"$output"
+  done
   # sbuild's output goes to its log, not to the terminal.
   refute_output --partial "sbuild's own progress"
   # The temporary folder is gone.
@@ -140,9 +145,9 @@ OPCIJE
   done <<'TABLICA'
 bookworm||0|== bookworm: piuparts passed|sbuild autopkgtest piuparts|
 sid||0|== sid: piuparts passed|sbuild autopkgtest piuparts|
-trixie|SBUILD_PADA=1|1|CMake Error: Could NOT find PNG|sbuild|autopkgtest piuparts
+trixie|SBUILD_PADA=1|1|CMake Error: Could NOT find PNG;== trixie: sbuild failed|sbuild|autopkgtest piuparts
 bookworm|AUTOPKGTEST_PADA=1|1|== bookworm: autopkgtest failed (status 4)|sbuild autopkgtest|piuparts
-bookworm|PIUPARTS_PADA=1|1|Package purging left files|sbuild autopkgtest piuparts|
+bookworm|PIUPARTS_PADA=1|1|Package purging left files;== bookworm: piuparts failed|sbuild autopkgtest piuparts|
 bookworm|SBUILD_BEZ_TESTOVA=1|1|== bookworm: the build ran no test, or a test failed|sbuild|autopkgtest piuparts
 TABLICA
 }

@@ -72,3 +72,16 @@ stupac() {
   [ -n "$polje" ] || fail "the README names no field"
   grep -qE "^$polje " "$VJ_IZVOR/debian/control" || fail "debian/control has no $polje"
 }
+
+@test "the status that the README gives for quitting is the one both manual pages give" {
+  local readme
+  readme="$(grep -oE 'Either program ends with status [0-9]+ when you quit it with `q` or the close button' \
+    "$VJ_IZVOR/README.md" | grep -oE '[0-9]+')"
+  [ -n "$readme" ] || fail "the README gives no status for quitting"
+  local stranica
+  for stranica in "$VJ_IZVOR"/man/*.1.in; do
+    # The EXIT STATUS item whose text says the program was ended with q.
+    assert_equal "$(awk '/^\.SH EXIT STATUS/ { u = 1; next } u && /^\.SH / { exit }
+      u && /^\.B [0-9]+$/ { n = $2 } u && /^The program was ended with/ { print n }' "$stranica")" "$readme"
+  done
+}
