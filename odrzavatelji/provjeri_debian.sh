@@ -12,9 +12,8 @@
 #       (its unshare server); piuparts installs, removes and purges it in a
 #       system of its own and compares the files before and after.
 #   bash odrzavatelji/provjeri_debian.sh krizno ARCH bookworm|trixie|sid
-#       ARCH is one of the release's architectures in the Debian archive:
-#       arm64, armhf, i386, ppc64el and s390x; armel up to trixie, mips64el
-#       in bookworm alone, riscv64 from trixie on.
+#       ARCH is one of the release's architectures in the Debian archive,
+#       as odrzavatelji/arhitekture.txt lists them with their emulators.
 #       sbuild cross-builds it for that architecture (--host, build
 #       profiles cross and nocheck); the package must be of it, and its
 #       programs its ELF files. Then mmdebstrap makes a system with both
@@ -50,23 +49,45 @@ set -euo pipefail
 unset CDPATH
 cd -- "$(dirname -- "$0")/.."
 
-uporaba="usage: $0 paket bookworm|trixie|sid | krizno ARCH bookworm|trixie|sid (ARCH: arm64 armhf i386 ppc64el s390x; armel up to trixie, mips64el in bookworm alone, riscv64 from trixie on)"
+# The release architectures: each one's releases, emulator and machine.
+declare -A izdanja_arh=() emulatori=() strojevi=()
+while IFS='|' read -r a i e m; do
+  [[ -z "$a" || "$a" == \#* ]] && continue
+  izdanja_arh[$a]=$i emulatori[$a]=$e strojevi[$a]=$m
+done <odrzavatelji/arhitekture.txt
+izdanja=(bookworm trixie sid)
+declare -A brojevi=([bookworm]="Debian 12" [trixie]="Debian 13" [sid]="unstable")
+# Which releases an architecture has, in words: "" for all of them.
+raspon() {  # architecture
+  local i=" ${izdanja_arh[$1]} "
+  [ "$i" != " ${izdanja[*]} " ] || return 0
+  local prvo="${izdanja_arh[$1]%% *}" zadnje="${izdanja_arh[$1]##* }"
+  if [ "$prvo" = "$zadnje" ]; then
+    echo "of $prvo (${brojevi[$prvo]}) alone"
+  elif [ "$zadnje" = sid ]; then
+    echo "from $prvo (${brojevi[$prvo]}) on"
+  else
+    echo "up to $zadnje (${brojevi[$zadnje]})"
+  fi
+}
+svuda=() djelomicno=()
+for a in $(printf '%s\n' "${!izdanja_arh[@]}" | sort); do
+  r="$(raspon "$a")"
+  if [ -z "$r" ]; then svuda+=("$a"); else djelomicno+=("$a ${r/of /in }"); fi
+done
+djelomicno_tekst="$(printf '%s, ' "${djelomicno[@]}")"
+uporaba="usage: $0 paket bookworm|trixie|sid | krizno ARCH bookworm|trixie|sid (ARCH: ${svuda[*]}; ${djelomicno_tekst%, })"
 nacin="${1:-}" arhitektura="" izdanje=""
 case "$nacin" in
   paket) [ $# -eq 2 ] && izdanje="$2" ;;
   krizno) [ $# -eq 3 ] && arhitektura="$2" izdanje="$3" ;;
 esac
-# Each release architecture: its programs' machine as readelf names it,
-# and qemu-user's emulator for it.
 case "$nacin:$arhitektura" in
   paket:) ;;
-  krizno:arm64) stroj=AArch64 emulator=qemu-aarch64 ;;
-  krizno:armel | krizno:armhf) stroj=ARM emulator=qemu-arm ;;
-  krizno:i386) stroj="Intel 80386" emulator=qemu-i386 ;;
-  krizno:mips64el) stroj="MIPS R3000" emulator=qemu-mips64el ;;
-  krizno:ppc64el) stroj=PowerPC64 emulator=qemu-ppc64le ;;
-  krizno:s390x) stroj="IBM S/390" emulator=qemu-s390x ;;
-  krizno:riscv64) stroj=RISC-V emulator=qemu-riscv64 ;;
+  krizno:?*)
+    [ -n "${izdanja_arh[$arhitektura]:-}" ] || { echo "$uporaba" >&2; exit 2; }
+    stroj="${strojevi[$arhitektura]}" emulator="${emulatori[$arhitektura]}"
+    ;;
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
 case "$izdanje" in
@@ -74,14 +95,8 @@ case "$izdanje" in
   *) echo "$uporaba" >&2; exit 2 ;;
 esac
 # The architectures that the archive has for some releases only.
-case "$arhitektura:$izdanje" in
-  riscv64:bookworm) od_do="from trixie (Debian 13) on" ;;
-  mips64el:trixie | mips64el:sid) od_do="of bookworm (Debian 12) alone" ;;
-  armel:sid) od_do="up to trixie (Debian 13)" ;;
-  *) od_do="" ;;
-esac
-if [ -n "$od_do" ]; then
-  echo "$0: $arhitektura is an architecture $od_do; $uporaba" >&2
+if [ -n "$arhitektura" ] && [[ " ${izdanja_arh[$arhitektura]} " != *" $izdanje "* ]]; then
+  echo "$0: $arhitektura is an architecture $(raspon "$arhitektura"); $uporaba" >&2
   exit 2
 fi
 potrebno=(sbuild mmdebstrap newuidmap getsubids dpkg-source)

@@ -45,7 +45,7 @@ teardown() {
     assert_equal "$(wc -l <<<"$stderr")" 1
     ! grep -qE '^(sbuild|mmdebstrap|autopkgtest|piuparts) ' "$POZIVI" || fail "$argumenti: $(pozivi)"
     [ -z "$bez" ] || lazni "$bez"
-  done <<'TABLICA'
+  done <<TABLICA
 ||usage: |
 paket||usage: |
 paket wheezy||usage: |
@@ -55,20 +55,26 @@ krizno bookworm||usage: |
 paket bookworm|BEZ_PODIDOVA=1|needs subordinate user ids for @KORISNIK@, who has none: usermod --add-subuids 100000-165535 --add-subgids 100000-165535 @KORISNIK@|
 paket sid|KORIJEN=0|piuparts needs root|
 krizno arm64 trixie||getsubids is missing; install sbuild, mmdebstrap, uidmap|getsubids
-krizno s390x trixie||qemu-s390x is missing; install|qemu-s390x
-krizno arm64 sid||qemu-aarch64 is missing|qemu-aarch64
-krizno armel bookworm||qemu-arm is missing|qemu-arm
-krizno armhf sid||qemu-arm is missing|qemu-arm
-krizno i386 trixie||qemu-i386 is missing|qemu-i386
-krizno mips64el bookworm||qemu-mips64el is missing|qemu-mips64el
-krizno ppc64el bookworm||qemu-ppc64le is missing|qemu-ppc64le
-krizno riscv64 sid||qemu-riscv64 is missing|qemu-riscv64
 krizno riscv64 bookworm||riscv64 is an architecture from trixie (Debian 13) on; usage: |
 krizno mips64el trixie||mips64el is an architecture of bookworm (Debian 12) alone; usage: |
-krizno mips64el sid||mips64el is an architecture of bookworm|
 krizno armel sid||armel is an architecture up to trixie (Debian 13); usage: |
 krizno sparc64 sid||usage: |
+$(tablica_arhitektura)
 TABLICA
+}
+
+# Rows of the table above from the architectures' own table: each
+# architecture's emulator missing, on the last release that has it, is
+# named; each release that lacks the architecture refuses it.
+tablica_arhitektura() {
+  local arh izdanja emulator _ i
+  while IFS='|' read -r arh izdanja emulator _; do
+    [[ -z "$arh" || "$arh" == \#* ]] && continue
+    echo "krizno $arh ${izdanja##* }||$emulator is missing; install|$emulator"
+    for i in bookworm trixie sid; do
+      [[ " $izdanja " == *" $i "* ]] || echo "krizno $arh $i||$arh is an architecture |"
+    done
+  done <"$VJ_IZVOR/odrzavatelji/arhitekture.txt"
 }
 
 # The header of a program for a machine (ELF64): all that readelf -h reads.

@@ -85,3 +85,27 @@ stupac() {
       u && /^\.B [0-9]+$/ { n = $2 } u && /^The program was ended with/ { print n }' "$stranica")" "$readme"
   done
 }
+
+@test "the README names each architecture of the cross check, with the releases that have it" {
+  local recenica
+  recenica="$(tr '\n' ' ' <"$VJ_IZVOR/README.md" | grep -oE 'for one of the architectures that the release has in the Debian archive \([^)]*\)')"
+  [ -n "$recenica" ] || fail "the README names no architectures for the cross check"
+  local arh izdanja _ imenovane=""
+  while IFS='|' read -r arh izdanja _; do
+    [[ -z "$arh" || "$arh" == \#* ]] && continue
+    imenovane+=" $arh"
+    [[ "$recenica" == *"\`$arh\`"* ]] || fail "$arh is not named: $recenica"
+    case "$izdanja" in
+      "bookworm trixie sid") ;;
+      bookworm) [[ "$recenica" == *"\`$arh\` in bookworm alone"* ]] || fail "$arh's bookworm alone not said" ;;
+      "trixie sid") [[ "$recenica" == *"\`$arh\` from trixie on"* ]] || fail "$arh's from trixie on not said" ;;
+      "bookworm trixie") [[ "$recenica" == *"\`$arh\` up to trixie"* ]] || fail "$arh's up to trixie not said" ;;
+      *) fail "$arh: releases the README's wording does not know: $izdanja" ;;
+    esac
+  done <"$VJ_IZVOR/odrzavatelji/arhitekture.txt"
+  # and no architecture that the check does not take
+  local n
+  for n in $(grep -oE '`[a-z0-9]+`' <<<"$recenica" | tr -d '`'); do
+    [[ " $imenovane " == *" $n "* ]] || fail "$n is named but not taken by the check"
+  done
+}
