@@ -20,9 +20,7 @@ teardown() {
 }
 
 ci() {  # [NAME=VALUE...]
-  local okolina=()
-  read -r -a okolina <<<"$(okolina_lazni)"
-  run env "${okolina[@]}" TMPDIR="$PRIVREMENA" "$@" bash "$K/.ci/run"
+  run env "${LAZNI[@]}" TMPDIR="$PRIVREMENA" "$@" bash "$K/.ci/run"
 }
 
 @test "the test command's status, and nothing left in the temporary folder" {

@@ -83,9 +83,7 @@ ispisana_slika_prikazuje() {  # program
       datoteka_na_mjestu_mape) rmdir "$K/build/snimke"; echo "in the folder's way" >"$K/build/snimke" ;;
     esac
     # Standard error alone: the message is an error's, not output.
-    local okolina=()
-    read -r -a okolina <<<"$(okolina_lazni)"
-    run env "${okolina[@]}" DISPLAY= VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
+    run env "${LAZNI[@]}" DISPLAY= VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
       bash -c 'bash "$1" 2>&1 >/dev/null' sh "$K/skripte/pokreni.sh"
     assert_failure
     assert_output --partial "$K/build/snimke"
@@ -98,9 +96,7 @@ ispisana_slika_prikazuje() {  # program
 # that stands for the user's display.
 na_zaslonu() {  # [NAME=VALUE...]
   xvfb -screen 0 1280x1024x24
-  local okolina=()
-  read -r -a okolina <<<"$(okolina_lazni)"
-  env "${okolina[@]}" DISPLAY="$XVFB_ZASLON" LIBGL_ALWAYS_SOFTWARE=1 VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
+  env "${LAZNI[@]}" DISPLAY="$XVFB_ZASLON" LIBGL_ALWAYS_SOFTWARE=1 VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
     VJ_BEZ_GTESTA=1 "$@" bash "$K/skripte/pokreni.sh" >"$K/naredba.log" 2>&1 &
   NAREDBA=$!
 }

@@ -85,6 +85,9 @@ EOF
   : >"$POZIVI"
   T="$STABLO/tmp"
   mkdir -m 1777 "$T"
+  # The environment in which a script meets the stand-ins, as env's
+  # arguments (a later PATH= among a command's own takes its place).
+  LAZNI=("PATH=$L:$PATH" "VJ_SCENARIJ=$SCENARIJ" "VJ_POZIVI=$POZIVI" "TMPDIR=$T")
 }
 
 ukloni_stablo() {
@@ -104,18 +107,12 @@ scenarij() {
   printf '%s\n' "$@" >>"$SCENARIJ"
 }
 
-# The environment in which a script meets the stand-ins: env's arguments.
-okolina_lazni() {
-  echo "PATH=$L:$PATH" "VJ_SCENARIJ=$SCENARIJ" "VJ_POZIVI=$POZIVI" "TMPDIR=$T"
-}
-
 # pokreni [NAME=VALUE...] SCRIPT [ARGUMENT...]: runs a script of the tree
 # (a bare name is one of skripte/, a path is the tree's) with bash, through
 # bats' run, with the stand-ins and the settings given. $status and $output
 # (standard output and error together) are the script's.
 pokreni() {
-  local okolina=()
-  read -r -a okolina <<<"$(okolina_lazni)"
+  local okolina=("${LAZNI[@]}")
   while [[ "${1:-}" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do okolina+=("$1"); shift; done
   local skripta="$1"
   shift

@@ -41,9 +41,7 @@ uvjeti_gradnji() {
 }
 
 @test "builds that differ fail, naming the package and the file inside it, on stderr" {
-  local okolina=()
-  read -r -a okolina <<<"$(okolina_lazni)"
-  run --separate-stderr env "${okolina[@]}" VJ_ZAPIS="$K/uvjeti.txt" VJ_RAZLIKA=1 \
+  run --separate-stderr env "${LAZNI[@]}" VJ_ZAPIS="$K/uvjeti.txt" VJ_RAZLIKA=1 \
     "$BASH" "$K/odrzavatelji/ponovljivost.sh" "$OSTAVI"
   assert_equal "$status" 1
   uvjeti_gradnji

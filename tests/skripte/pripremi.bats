@@ -40,8 +40,7 @@ instalirani() {
     [ ${#r[@]} -eq 0 ] || scenarij "${r[@]}"
     ln -sf lazni.sh "$L/sudo"
     if [ "$sudo" = - ]; then rm "$L/sudo"; else scenarij "SUDO=$sudo"; fi
-    local okolina=()
-    read -r -a okolina <<<"$(PATH="$K/bin" okolina_lazni)"
+    local okolina=("${LAZNI[@]}" "PATH=$L:$K/bin")
     if [ "$korisnik" = da ]; then
       run kao_korisnik env "${okolina[@]}" LC_ALL= LC_MESSAGES= LANG="$jezik" "$BASH" "$K/skripte/pripremi.sh" program
     else
@@ -90,9 +89,7 @@ TABLICA
   for pad in 1 bez_greske; do
     iznova
     scenarij KORIJEN=1 "${DVA_NEDOSTAJU[@]}" "INSTALL_PADA=$pad"
-    local okolina=()
-    read -r -a okolina <<<"$(okolina_lazni)"
-    run env "${okolina[@]}" "$BASH" -c 'bash "$0" program 2>&1 >/dev/null' "$K/skripte/pripremi.sh"
+    run env "${LAZNI[@]}" "$BASH" -c 'bash "$0" program 2>&1 >/dev/null' "$K/skripte/pripremi.sh"
     assert_equal "$status" 1
     assert_output --partial "installing the packages failed"
     if [ "$pad" = 1 ]; then assert_output --partial "E: Unable to locate package"; else assert_output --partial "Segmentation fault"; fi
@@ -106,11 +103,10 @@ TABLICA
   # Each round's output goes to a file: the killed watcher's last sleep
   # would hold a pipe open for its second.
   scenarij KORIJEN=1 "${DVA_NEDOSTAJU[@]}" INSTALL_PADA=1
-  local okolina=() i status
-  read -r -a okolina <<<"$(okolina_lazni)"
+  local i status
   for i in $(seq 300); do
     status=0
-    env "${okolina[@]}" "$BASH" "$K/skripte/pripremi.sh" program >"$T/izlaz" 2>&1 || status=$?
+    env "${LAZNI[@]}" "$BASH" "$K/skripte/pripremi.sh" program >"$T/izlaz" 2>&1 || status=$?
     [ "$status" -eq 1 ] && grep -q "^E: Unable to locate package" "$T/izlaz" ||
       fail "round $i: apt's reason lost: $(cat "$T/izlaz")"
   done
@@ -170,9 +166,7 @@ TABLICA
     iznova
     if [ "$korisnik" = da ]; then scenarij KORIJEN=0; else scenarij KORIJEN=1; fi
     eval "scenarij $scenarij"
-    local okolina=()
-    read -r -a okolina <<<"$(okolina_lazni)"
-    run kao_korisnik env "${okolina[@]}" LC_ALL= LANG=de_DE.UTF-8 "$BASH" "$K/skripte/pripremi.sh" paket
+    run kao_korisnik env "${LAZNI[@]}" LC_ALL= LANG=de_DE.UTF-8 "$BASH" "$K/skripte/pripremi.sh" paket
     [ "$status" -eq 0 ] || fail "$ime: status $status: $output"
     # dpkg-checkbuilddeps' own words are the script's to read, not the user's.
     refute_output --partial "Unmet build dependencies"

@@ -36,7 +36,7 @@ teardown() {
       put="$L:$T/bin"
     fi
     # shellcheck disable=SC2086  # the row's arguments are words
-    run --separate-stderr env PATH="$put" VJ_SCENARIJ="$SCENARIJ" VJ_POZIVI="$POZIVI" TMPDIR="$T" \
+    run --separate-stderr env "${LAZNI[@]}" PATH="$put" \
       "$BASH" "$K/odrzavatelji/provjeri_debian.sh" $argumenti
     [ "$status" -eq 2 ] || fail "$argumenti: status $status: $stderr"
     # The line is on standard error, nothing on standard output.
@@ -233,7 +233,7 @@ TABLICA
     assert_file_exists "$T/sustav/usr/bin/$b.s390x"
     assert_file_executable "$T/sustav/usr/bin/$b"
     : >"$POZIVI"
-    run env PATH="$L:$PATH" VJ_SCENARIJ="$SCENARIJ" VJ_POZIVI="$POZIVI" "$T/sustav/usr/bin/$b" :5 -opcija
+    run env "${LAZNI[@]}" "$T/sustav/usr/bin/$b" :5 -opcija
     assert_success
     assert_equal "$(pozivi)" "qemu-s390x -L / /usr/bin/$b.s390x :5 -opcija"
   done

@@ -22,9 +22,7 @@ teardown() {
   local domaca druga=arm64
   domaca="$(dpkg-architecture -qDEB_BUILD_ARCH)"
   [ "$domaca" != arm64 ] || druga=amd64
-  local okolina=()
-  read -r -a okolina <<<"$(okolina_lazni)"
-  run env "${okolina[@]}" make -C "$K" -f debian/rules override_dh_auto_configure \
+  run env "${LAZNI[@]}" make -C "$K" -f debian/rules override_dh_auto_configure \
     DEB_BUILD_ARCH="$domaca" DEB_HOST_ARCH="$druga"
   assert_success
   local alat
@@ -35,7 +33,7 @@ teardown() {
   sadrzi "$T/ikona.hpp" '16, 16,'
   # A native build makes its own.
   iznova
-  run env "${okolina[@]}" make -C "$K" -f debian/rules override_dh_auto_configure \
+  run env "${LAZNI[@]}" make -C "$K" -f debian/rules override_dh_auto_configure \
     DEB_BUILD_ARCH="$domaca" DEB_HOST_ARCH="$domaca"
   assert_success
   ! grep -q -- '-DVJ_IKONA_U_KOD=' "$POZIVI" || fail "a native build given an icon tool: $(pozivi)"

@@ -21,10 +21,9 @@ teardown() {
 # dpkg): each must end at once with status 1 and one line, which the
 # function named checks in $output, given the arguments that follow it.
 svaka_naredba_jednim_redom() {  # check, its arguments...
-  local okolina=() skripta
-  read -r -a okolina <<<"$(okolina_lazni)"
+  local skripta
   for skripta in pokreni.sh testovi.sh paket.sh; do
-    run --separate-stderr kao_korisnik env "${okolina[@]}" DISPLAY= "$BASH" "$K/skripte/$skripta"
+    run --separate-stderr kao_korisnik env "${LAZNI[@]}" DISPLAY= "$BASH" "$K/skripte/$skripta"
     assert_equal "$status" 1
     # The line is an error's: on standard error, nothing on standard output.
     assert_output ""
@@ -97,10 +96,9 @@ savjet_za_klon() {  # what cannot be done to the build folder
   done
   echo 'message(FATAL_ERROR "the other tree was built")' >"$drugo/CMakeLists.txt"
   lazni dpkg-buildpackage
-  local okolina=() naredba
-  read -r -a okolina <<<"$(okolina_lazni)"
+  local naredba
   while read -r naredba; do
-    run env "${okolina[@]}" CDPATH="$drugo" DISPLAY= VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
+    run env "${LAZNI[@]}" CDPATH="$drugo" DISPLAY= VJ_GOTOVA_GRADNJA="$VJ_GRADNJA" \
       "$BASH" -c "cd '$K' && bash skripte/$naredba"
     assert_success
     refute_output --partial "the other tree"
