@@ -238,3 +238,18 @@ TABLICA
     assert_equal "$(pozivi)" "qemu-s390x -L / /usr/bin/$b.s390x :5 -opcija"
   done
 }
+
+@test "a system whose X server or keymap compiler cannot be wrapped fails the check of another byte order" {
+  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
+    skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  command -v dpkg-architecture >/dev/null || skip "this machine has no dpkg-architecture"
+  [ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = little ] || skip "this machine is big-endian, as s390x"
+  elf "$T/s390x.elf" 22 big
+  local b
+  for b in Xvfb xkbcomp; do
+    iznova
+    scenarij KORIJEN=1 "SBUILD_ELF=$T/s390x.elf" "SUSTAV_BEZ=$b"
+    rm -rf "${T:?}/sustav"
+    provjera 1 "== bookworm: the s390x package did not install, or a program failed under qemu-s390x" krizno s390x bookworm
+  done
+}

@@ -40,6 +40,8 @@
 #   AUTOPKGTEST_PADA=1   autopkgtest reports a failed test (status 4)
 #   PIUPARTS_PADA=1      piuparts fails
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
+#   SUSTAV_BEZ=PROGRAM   the system that mmdebstrap makes for its hooks
+#                        lacks /usr/bin/PROGRAM (Xvfb or xkbcomp)
 #   SLIKE_R=kriva        the pictures that mmdebstrap copies out of a system
 #                        into a folder named R are wrong ones (each picture
 #                        is a file that says "prave" or "kriva"; the stand-in
@@ -193,7 +195,9 @@ case "$ime" in
       # the root as $1, its failure failing mmdebstrap.
       sustav="${VJ_SUSTAV:-$(mktemp -d)}"
       mkdir -p "$sustav/usr/bin" "$sustav/tmp"
-      for b in Xvfb xkbcomp; do echo "the $b of the new system" >"$sustav/usr/bin/$b"; done
+      for b in Xvfb xkbcomp; do
+        [ "${SUSTAV_BEZ:-}" = "$b" ] || echo "the $b of the new system" >"$sustav/usr/bin/$b"
+      done
       for a in "$@"; do
         [[ "$a" == --customize-hook=* ]] || continue
         kuka="${a#*=}"
