@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Who runs it: provjeri_paket.sh, in the test command's package stage, on
-# the package just built and on copies of it with faults planted; a
-# maintainer may run it after changing debian/tests. It runs the package's
-# own tests (debian/tests, as autopkgtest runs them) against a package's
-# unpacked contents, without installing anything: each test runs in a
+# the package just built and on copies of it with faults planted;
+# provjeri_debian.sh krizno, in the system it makes, on the package of
+# another architecture installed there; a maintainer may run it after
+# changing debian/tests. It runs the package's own tests (debian/tests, as
+# autopkgtest runs them) against a package's unpacked contents, without
+# installing anything, or against the package installed: each test runs in a
 # private mount namespace in which the contents' usr/ lies over /usr and
 # an empty /var/cache takes the caches the tests refresh (AppStream's), so
 # that the machine's own files are neither read in their place nor
 # changed. As autopkgtest does, a test fails on a status other than 0 or on
 # anything written to standard error.
 #
-#   bash odrzavatelji/testovi_paketa.sh CONTENTS [TEST...]
+#   bash odrzavatelji/testovi_paketa.sh CONTENTS|--instalirano [TEST...]
 #
-# CONTENTS is a folder holding the package's files (dpkg-deb -x); with no
+# CONTENTS is a folder holding the package's files (dpkg-deb -x), or
+# --instalirano for the package installed in this system, whose tests then
+# run in no namespace, against the system's own /usr; with no
 # TEST named, every test of debian/tests/control runs, in its order. Each
 # test's output is shown, then one line "TEST: PASS" or "TEST: FAIL ...".
 # The status is 0 when every test passed. As root the namespace is a plain
@@ -22,9 +26,12 @@ set -euo pipefail
 # the script's later ones) into a folder of the same name elsewhere.
 unset CDPATH
 cd -- "$(dirname -- "$0")/.."
-[ $# -ge 1 ] || { echo "usage: $0 CONTENTS [TEST...]" >&2; exit 2; }
-[ -d "$1/usr" ] || { echo "$0: $1 holds no usr/ of a package" >&2; exit 2; }
-sadrzaj="$(cd -- "$1" && pwd)"
+[ $# -ge 1 ] || { echo "usage: $0 CONTENTS|--instalirano [TEST...]" >&2; exit 2; }
+sadrzaj=""
+if [ "$1" != --instalirano ]; then
+  [ -d "$1/usr" ] || { echo "$0: $1 holds no usr/ of a package" >&2; exit 2; }
+  sadrzaj="$(cd -- "$1" && pwd)"
+fi
 shift
 
 # The tests that the control file names, in its order.
@@ -38,9 +45,18 @@ for t in "${testovi[@]}"; do
   esac
 done
 
+# Each test runs in a private mount namespace in which the contents lie
+# over /usr, or, for the installed package, as it is.
 odvojeno=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || odvojeno=(unshare --map-root-user --mount --propagation private)
-if ! "${odvojeno[@]}" true 2>/dev/null; then
+# shellcheck disable=SC2016  # expanded by the shell in the namespace
+pokretac=("${odvojeno[@]}" bash -c '
+    set -e
+    mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr
+    mount -t tmpfs tmpfs /var/cache
+    exec bash "$2"' bash "$sadrzaj")
+[ -n "$sadrzaj" ] || pokretac=(bash)
+if [ -n "$sadrzaj" ] && ! "${odvojeno[@]}" true 2>/dev/null; then
   echo "$0: the package's tests need a private mount namespace, which '${odvojeno[*]}'" \
     "could not make here: run the package stage as root, or allow unprivileged user" \
     "namespaces (sysctl kernel.unprivileged_userns_clone=1); in a chroot, its root must be" \
@@ -56,12 +72,7 @@ for t in "${testovi[@]}"; do
   status=0
   # A home of the test's own: what a program keeps per user stays out of
   # the home of whoever runs the check.
-  # shellcheck disable=SC2016  # expanded by the shell in the namespace
-  AUTOPKGTEST_TMP="$radna/$t" HOME="$radna/$t.dom" "${odvojeno[@]}" bash -c '
-    set -e
-    mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr
-    mount -t tmpfs tmpfs /var/cache
-    exec bash "$2"' bash "$sadrzaj" "debian/tests/$t" \
+  AUTOPKGTEST_TMP="$radna/$t" HOME="$radna/$t.dom" "${pokretac[@]}" "debian/tests/$t" \
     >"$radna/$t.out" 2>"$radna/$t.err" || status=$?
   sed "s/^/$t: /" "$radna/$t.out"
   if [ -s "$radna/$t.err" ]; then

@@ -15,7 +15,7 @@ teardown() {
 
 @test "wrong usage ends with one line and status 2, before any test runs" {
   echo 'Tests: prolazi' >"$K/debian/tests/control"
-  echo 'echo ran' >"$K/debian/tests/prolazi"
+  echo 'echo the test ran' >"$K/debian/tests/prolazi"
   mkdir "$T/prazna"
   local argumenti
   while read -r argumenti; do
@@ -23,7 +23,7 @@ teardown() {
     pokreni odrzavatelji/testovi_paketa.sh $argumenti
     assert_equal "$status" 2
     assert_equal "$(broj_redova)" 1
-    refute_output --partial ran
+    refute_output --partial "the test ran"
   done <<TABLICA
 
 $T/sadrzaj/usr
@@ -64,4 +64,21 @@ EOF2
   assert_equal "$status" 1
   assert_output --partial "the package's tests need a private mount namespace"
   assert_equal "$(broj_redova)" 1
+}
+
+@test "the installed package's tests run against the system as it is, needing no namespace" {
+  printf 'Tests: prolazi pada\n' >"$K/debian/tests/control"
+  printf 'echo "ran in $AUTOPKGTEST_TMP"\n' >"$K/debian/tests/prolazi"
+  printf 'exit 3\n' >"$K/debian/tests/pada"
+  mkdir "$T/bin"
+  printf '#!/bin/sh\necho "unshare: unshare failed: Operation not permitted" >&2\nexit 1\n' >"$T/bin/unshare"
+  chmod 755 "$T/bin/unshare"
+  pokreni PATH="$T/bin:$L:$PATH" odrzavatelji/testovi_paketa.sh --instalirano
+  assert_equal "$status" 1
+  assert_line --regexp "^prolazi: ran in /.+"
+  assert_line "prolazi: PASS"
+  assert_line "pada: FAIL (status 3)"
+  ! grep -qE '^(unshare|mount) ' "$POZIVI" || fail "a namespace was made: $(pozivi)"
+  pokreni PATH="$T/bin:$L:$PATH" odrzavatelji/testovi_paketa.sh --instalirano prolazi
+  assert_success
 }
