@@ -12,10 +12,12 @@
 // the group is stopped: a case killed at its timeout removes nothing of its
 // own, and its folders and Mesa's cache in it would stay behind.
 //
-// The stopping is done by a watcher detached from the guard (a child of
-// init, in a session of its own), so that a kill of the guard and its
-// children does not reach it: it waits on a pipe that only the guard
-// holds, whose end it sees however the guard ends.
+// When the program ends, the guard does both itself before it ends, so
+// that nothing of the case is left once ctest sees it end. When the guard
+// is killed, a watcher detached from it (a child of init, in a session of
+// its own, which a kill of the guard and its children does not reach) does
+// them: it waits on a pipe that only the guard holds, and acts when the
+// pipe ends without the byte that the guard writes once it has done them.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -130,8 +132,11 @@ int main(int argc, char **argv)
             dup2(nula, STDERR_FILENO);
         }
         char c = 0;
-        while (read(cijev[0], &c, 1) < 0 && errno == EINTR) {
+        ssize_t procitano = 0;
+        while ((procitano = read(cijev[0], &c, 1)) < 0 && errno == EINTR) {
         }
+        if (procitano == 1)
+            _exit(0);  // the guard has done it
         zaustavi_skupinu(g_test);
         ukloni_mapu(mapa);
         _exit(0);
@@ -149,10 +154,10 @@ int main(int argc, char **argv)
     int status = 0;
     while (waitpid(g_test, &status, 0) < 0 && errno == EINTR) {
     }
-    // Without a watcher (its fork failed), the group is stopped here.
-    if (posrednik < 0) {
-        zaustavi_skupinu(g_test);
-        ukloni_mapu(mapa);
+    zaustavi_skupinu(g_test);
+    ukloni_mapu(mapa);
+    // The watcher's sign that nothing is left for it to do.
+    while (write(cijev[1], "k", 1) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status)) {
         // Ended by the same signal, so that ctest reports it as the test's own.

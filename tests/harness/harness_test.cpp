@@ -76,6 +76,31 @@ TEST(CuvarSkupine, SvakiSlucajVodiSvojuSkupinu)
     EXPECT_EQ(roditelj, fs::path(CUVAR));
 }
 
+// A case that ends by itself leaves nothing once its guard has ended, not
+// some moments later: what it started is stopped and its folder removed
+// before the guard ends, so that ctest, and a test command that looks at
+// its temporary folder as soon as ctest ends, find nothing of it.
+TEST(CuvarSkupine, OstaciNestajuPrijeKrajaCuvara)
+{
+    const harness::PrivremenaMapa mapa;
+    const fs::path dana = mapa.put / "tmp";
+    fs::create_directories(dana);
+    const Ishod c = naredba::bash({"-c",
+                                   "\"$1\" bash -c 'sleep 600 & echo $! >\"$1/pid\"; touch "
+                                   "\"$TMPDIR/ostatak\"; exit 3' sh \"$2\"",
+                                   "sh", CUVAR, mapa.put.string()},
+                                  {"TMPDIR=" + dana.string()}, 5min);
+    ASSERT_TRUE(c.zavrsio) << c.izlaz;
+    EXPECT_EQ(c.status, 3) << c.izlaz;
+    std::vector<std::string> ostalo;
+    for (const auto &d : fs::directory_iterator(dana))
+        ostalo.push_back(d.path().string());
+    EXPECT_TRUE(ostalo.empty()) << "left in TMPDIR as the guard ended: " << ostalo.front();
+    const pid_t pid = std::stoi(harness::procitaj(mapa.put / "pid"));
+    EXPECT_TRUE(zavrsio_proces(pid)) << "process " << pid << " still ran as the guard ended";
+    kill(pid, SIGKILL);
+}
+
 // A case ended by ctest's timeout, and one that ends leaving processes
 // behind, leave nothing running: neither the processes its script started
 // in the background nor one whose parent died before it (which ctest's own
