@@ -18,20 +18,22 @@
 #       profiles cross and nocheck); the package must be of it, and its
 #       programs its ELF files. Then mmdebstrap makes a system with both
 #       architectures, installs the package there with the GL driver of its
-#       architecture, and runs both programs under qemu-user on a virtual X
-#       server (programi_na_zaslonu.sh) of the target's byte order (for
-#       s390x, its own Xvfb, under qemu-user too: Mesa draws wrong colours
-#       for a server of the other byte order), once with each of Mesa's
-#       software rasterisers, llvmpipe and softpipe. Their first pictures
-#       are judged as the tests judge the run command's (the picture judge
-#       tests/skripte/sudac_slike), and 'q' must end each with 0. softpipe's pictures
-#       must be right; llvmpipe's may differ where llvmpipe itself draws
-#       wrong under the emulator (on armhf it lights a point light by the
-#       square of its distance: odrzavatelji/svjetlo_u_tocki.c shows it),
-#       which the check then names in one line. On mips64el the drawing is not judged:
-#       under qemu-user every GL program, Debian's own glxgears too, dies
-#       inside Mesa (an unaligned access that a real MIPS kernel fixes up);
-#       the check says so and judges the build alone.
+#       architecture and the dependencies of its own tests, and runs those
+#       tests (debian/tests, through testovi_paketa.sh, judged as
+#       autopkgtest judges them) against it, its programs under qemu-user,
+#       on a virtual X server of the target's byte order (for s390x, its
+#       own Xvfb, under qemu-user too: Mesa draws wrong colours for a
+#       server of the other byte order): the files' test once, the
+#       programs' once with each of Mesa's software rasterisers, llvmpipe
+#       and softpipe. softpipe's run must pass; llvmpipe's may fail where
+#       llvmpipe itself draws wrong under the emulator (on armhf it lights
+#       a point light by the square of its distance:
+#       odrzavatelji/svjetlo_u_tocki.c shows it), which the check then
+#       names in one line. On mips64el the programs are not run: under
+#       qemu-user every GL program, Debian's own glxgears too, dies inside
+#       Mesa (an unaligned access that a real MIPS kernel fixes up); the
+#       check says so and judges the build alone. Both faults are written
+#       up for upstream in odrzavatelji/prijave_gresaka.md.
 #
 # The systems come from the Debian archive that this machine's apt uses.
 # sbuild and autopkgtest unpack the build system ~/.cache/sbuild/
@@ -128,8 +130,8 @@ if [ ! -e "$sustav" ]; then
     "deb $arhiva $izdanje main"
 fi
 
-# The source package of the tree as it stands (committed or not), and what
-# checks the pictures, in a temporary folder that is removed at the end.
+# The source package of the tree as it stands (committed or not), in a
+# temporary folder that is removed at the end.
 mapa="$(mktemp -d -t vjetromjer-debian.XXXXXX)"
 trap 'rm -rf "$mapa"' EXIT
 verzija="$(dpkg-parsechangelog -S Version)"
@@ -213,64 +215,80 @@ done
 [ "$ukupno" -eq 0 ] || { echo "== $izdanje: the package is not of $arhitektura"; exit 1; }
 if [ "$arhitektura" = mips64el ]; then
   echo "== $izdanje: mips64el's drawing is not judged: under $emulator every GL program dies" \
-    "inside Mesa (an unaligned access that a MIPS kernel fixes up); the build alone passed"
+    "inside Mesa (an unaligned access that a MIPS kernel fixes up; odrzavatelji/prijave_gresaka.md);" \
+    "the build alone passed"
   exit 0
 fi
 
-# The screenshot tool and the picture checks, built here; the programs run
-# in a system that mmdebstrap makes, with both architectures, and removes
-# again (its output goes to /dev/null): its hooks copy in what runs the
-# programs and copy out their pictures, one folder for each rasteriser.
-# They run in a network namespace of their own: X servers in other systems
-# of this machine share its abstract sockets, and a program of one system
-# could draw on another's server of the same display number.
-echo "== the screenshot tool and the picture checks, built in $mapa/gradnja"
-cmake -S "$mapa/izvor/vjetromjer-$verzija" -B "$mapa/gradnja" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$mapa/gradnja" -j"$(nproc)" --target snimka sudac_slike >/dev/null
-mkdir "$mapa/slike"
-# The X server: this machine's, unless the target's byte order is another;
-# then the target's own, with its own keymap compiler, which the server
-# runs to read the keymap in its own byte order. This machine runs both only
-# through the emulator: each is moved aside for a script that starts it so.
-posluzitelj=(--include=xvfb)
+# The package's own tests (debian/tests), as Debian's CI runs them on each
+# architecture, in a system that mmdebstrap makes with both architectures
+# and removes again (its output goes to /dev/null): the package installed
+# there with the GL driver of its architecture and the tests' dependencies
+# of this machine's. This machine runs the target's programs only through
+# the emulator (it has no binfmt_misc), so each is moved aside for a script
+# that starts it so. The X server is this machine's, unless the target's
+# byte order is another (Mesa draws wrong colours for a server of the
+# other byte order); then it is the target's own, with its own keymap
+# compiler, which the server runs to read the keymap in its own byte order,
+# both wrapped the same way.
+mapfile -t ovisnosti < <(sed -n 's/^Depends: *//p' debian/tests/control | tr -s ', ' '\n' |
+  grep -vxE 'vjetromjer|' | sort -u)
+omotani=(vjetromjer prikaz_kvadra)
 if [ "$(dpkg-architecture -a "$arhitektura" -qDEB_HOST_ARCH_ENDIAN 2>/dev/null)" != \
   "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN 2>/dev/null)" ]; then
   echo "== $izdanje: $arhitektura's byte order is not $domaca's: the X server is $arhitektura's own, under $emulator"
-  # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
-  posluzitelj=(--include="xvfb:$arhitektura,x11-xkb-utils:$arhitektura"
-    --customize-hook='for b in Xvfb xkbcomp; do mv "$1/usr/bin/$b" "$1/usr/bin/$b.'"$arhitektura"'" && printf "#!/bin/sh\nexec '"$emulator"' -L / /usr/bin/%s.'"$arhitektura"' \"\$@\"\n" "$b" >"$1/usr/bin/$b" && chmod 755 "$1/usr/bin/$b" || exit 1; done')
+  mapfile -t ovisnosti < <(printf '%s\n' "${ovisnosti[@]}" | grep -vx xvfb)
+  ovisnosti+=("xvfb:$arhitektura" "x11-xkb-utils:$arhitektura")
+  omotani+=(Xvfb xkbcomp)
 fi
-pocetak=$SECONDS
-echo "== $izdanje ($domaca,$arhitektura): the package installed, both programs under $emulator"
+ovisnosti_tekst="$(printf '%s,' "${ovisnosti[@]}")"
+# The tests run once for the files, and once for the programs with each of
+# Mesa's software rasterisers, llvmpipe and softpipe, each run in a network
+# namespace of its own: X servers in other systems of this machine share
+# its abstract sockets, and a program of one system could draw on
+# another's server of the same display number. A wait of the tests' may
+# take ten minutes under the emulator. Each run's output and status are
+# copied out for the verdict.
+izvor="$mapa/izvor/vjetromjer-$verzija"
 # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
-mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$arhitektura" \
-  --include="ca-certificates,qemu-user,libxtst6,libpng16-16,libgl1-mesa-dri:$arhitektura" \
-  "${posluzitelj[@]}" \
-  --include="$deb" --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
-  --customize-hook='mkdir -p "$1/tmp/paket/llvmpipe" "$1/tmp/paket/softpipe"' \
-  --customize-hook="copy-in odrzavatelji/programi_na_zaslonu.sh skripte/virtualni_zaslon.sh $mapa/gradnja/snimka/snimka /tmp/paket" \
-  --customize-hook='for r in llvmpipe softpipe; do echo "-- $r"; unshare --net chroot "$1" sh -c "cd /tmp/paket/$r && GALLIUM_DRIVER=$r bash ../programi_na_zaslonu.sh \"'"$emulator"' -L /\" 10 /usr/bin ../snimka" || exit 1; done' \
-  --customize-hook="copy-out /tmp/paket/llvmpipe /tmp/paket/softpipe $mapa/slike" \
-  "$izdanje" /dev/null "deb $arhiva $izdanje main" ||
-  { echo "== $izdanje: the $arhitektura package did not install, or a program failed under $emulator"; exit 1; }
-# Each rasteriser's pictures judged, each program's by the judge's one
-# line; the lines are shown where they decide the verdict.
-declare -A krivi=()
-for r in llvmpipe softpipe; do
-  krivi[$r]=""
-  for p in prikaz_kvadra vjetromjer; do
-    "$mapa/gradnja/tests/skripte/sudac_slike" "$p" "$mapa/slike/$r/$p.png" >>"$mapa/sud-$r.log" 2>&1 ||
-      krivi[$r]+="${krivi[$r]:+,}$p"
-  done
+kuke=(--customize-hook='mkdir -p "$1/tmp/paket/debian" "$1/tmp/paket/odrzavatelji" "$1/tmp/paket/rezultati"'
+  --customize-hook="copy-in $izvor/debian/tests /tmp/paket/debian"
+  --customize-hook="copy-in $izvor/odrzavatelji/testovi_paketa.sh /tmp/paket/odrzavatelji"
+  --customize-hook='for b in '"${omotani[*]}"'; do mv "$1/usr/bin/$b" "$1/usr/bin/$b.'"$arhitektura"'" && printf "#!/bin/sh\nexec '"$emulator"' -L / /usr/bin/%s.'"$arhitektura"' \"\$@\"\n" "$b" >"$1/usr/bin/$b" && chmod 755 "$1/usr/bin/$b" || exit 1; done')
+voznje=(datoteke programi-llvmpipe programi-softpipe)
+for v in "${voznje[@]}"; do
+  r=""
+  [ "${v#*-}" = "$v" ] || r="GALLIUM_DRIVER=${v#*-} "
+  # shellcheck disable=SC2016  # $1 is the new system's root, in mmdebstrap's hooks
+  kuke+=(--customize-hook='unshare --net chroot "$1" env '"$r"'VJ_CEKANJE=600 bash /tmp/paket/odrzavatelji/testovi_paketa.sh --instalirano '"${v%%-*}"' >"$1/tmp/paket/rezultati/'"$v"'.log" 2>&1; echo $? >"$1/tmp/paket/rezultati/'"$v"'.status"')
 done
-if [ -n "${krivi[softpipe]}" ]; then
-  cat "$mapa/sud-softpipe.log"
-  echo "== $izdanje: the pictures under $emulator do not show the programs" \
-    "(softpipe's$([ -z "${krivi[llvmpipe]}" ] || echo " and llvmpipe's"))"
+kuke+=(--customize-hook="copy-out /tmp/paket/rezultati $mapa")
+pocetak=$SECONDS
+echo "== $izdanje ($domaca,$arhitektura): the package installed, its tests (debian/tests) run under $emulator"
+mmdebstrap --quiet --variant=apt "${apt_opcije[@]}" --architectures="$domaca,$arhitektura" \
+  --include="ca-certificates,qemu-user,${ovisnosti_tekst}libgl1-mesa-dri:$arhitektura" \
+  --include="$deb" --hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount \
+  "${kuke[@]}" "$izdanje" /dev/null "deb $arhiva $izdanje main" ||
+  { echo "== $izdanje: the $arhitektura package or its tests' dependencies did not install, or its programs could not be wrapped for $emulator"; exit 1; }
+# Each run's verdict, as testovi_paketa.sh gives it (a status other than
+# 0, or anything on standard error, fails a test); a failed run's output is
+# shown where it decides the verdict.
+declare -A pada=()
+palo=""
+for v in "${voznje[@]}"; do
+  s="$(cat "$mapa/rezultati/$v.status" 2>/dev/null || echo "none")"
+  [ "$s" = 0 ] || { pada[$v]=$s; palo+="${palo:+, }${v/-/ with }"; }
+  echo "== $izdanje: ${v/-/ with }: $(grep -hsE '^[a-z]+: (PASS|FAIL)' "$mapa/rezultati/$v.log" | tr '\n' ' ')"
+done
+for v in datoteke programi-softpipe; do
+  [ -z "${pada[$v]:-}" ] || cat "$mapa/rezultati/$v.log"
+done
+if [ -n "${pada[datoteke]:-}" ] || [ -n "${pada[programi-softpipe]:-}" ]; then
+  echo "== $izdanje: the $arhitektura package's tests failed in the new system under $emulator ($palo)"
   exit 1
 fi
-if [ -n "${krivi[llvmpipe]}" ]; then
-  echo "== $izdanje: llvmpipe's pictures of ${krivi[llvmpipe]}" \
-    "under $emulator are wrong and softpipe's are right: llvmpipe's fault on $arhitektura, not the package's"
+if [ -n "${pada[programi-llvmpipe]:-}" ]; then
+  echo "== $izdanje: the programs' tests fail with llvmpipe under $emulator and pass with softpipe:" \
+    "llvmpipe's fault on $arhitektura, not the package's (odrzavatelji/prijave_gresaka.md; $(grep -m 1 -oE 'FAIL: .*' "$mapa/rezultati/programi-llvmpipe.log" || echo "status ${pada[programi-llvmpipe]}"))"
 fi
 echo "== $izdanje: the $arhitektura package's check passed ($((SECONDS - pocetak)) s)"

@@ -77,6 +77,11 @@ tablica_arhitektura() {
   done <"$VJ_IZVOR/odrzavatelji/arhitekture.txt"
 }
 
+# An architecture's emulator, from the architectures' table.
+emulator() {  # architecture
+  awk -F'|' -v a="$1" '$1 == a { print $3 }' "$VJ_IZVOR/odrzavatelji/arhitekture.txt"
+}
+
 # The header of a program for a machine (ELF64): all that readelf -h reads.
 elf() {  # file, machine number, byte order (little or big)
   python3 - "$@" <<'EOF2'
@@ -158,7 +163,7 @@ bookworm|SBUILD_BEZ_TESTOVA=1|1|== bookworm: the build ran no test, or a test fa
 TABLICA
 }
 
-@test "a cross build: the package of its architecture, drawn by each rasteriser under the emulator, softpipe deciding" {
+@test "a cross build: the package of its architecture, its own tests run by each rasteriser under the emulator, softpipe deciding" {
   command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
     skip "this machine has no dpkg-source, dpkg-deb or readelf"
   elf "$T/aarch64.elf" 183 little
@@ -178,40 +183,44 @@ TABLICA
       ! grep -q -- '--architectures=' "$POZIVI" || fail "$arh: a system ran the programs"
       continue
     fi
-    # The system ran both programs with each rasteriser, each run in a
-    # network namespace of its own, under the architecture's emulator,
-    # from the runner and the screenshot tool that it was given.
-    local rast
-    for rast in llvmpipe softpipe; do
-      grep -E '^unshare --net chroot ' "$POZIVI" | grep "GALLIUM_DRIVER=$rast " | grep -q "qemu-.* -L /" ||
-        fail "$arh: $rast's run: $(pozivi)"
-      assert_dir_exists "$T/sustav/tmp/paket/$rast"
+    # The system has the tests' dependencies from their control file, and
+    # runs the package's own tests installed there: the files' once, the
+    # programs' with each rasteriser, each run in a network namespace of
+    # its own.
+    local ovisnost
+    for ovisnost in python3 xdotool x11-utils appstream man-db; do
+      grep '^mmdebstrap ' "$POZIVI" | grep -qE -- "--include=([^ ]*,)?$ovisnost," || fail "$arh: $ovisnost not installed"
     done
-    local f
-    for f in programi_na_zaslonu.sh virtualni_zaslon.sh snimka; do assert_file_exists "$T/sustav/tmp/paket/$f"; done
+    local voznja
+    for voznja in '--instalirano datoteke' 'GALLIUM_DRIVER=llvmpipe .*--instalirano programi' \
+      'GALLIUM_DRIVER=softpipe .*--instalirano programi'; do
+      grep -E '^unshare --net chroot ' "$POZIVI" | grep -qE -- "testovi_paketa.sh $voznja|$voznja" ||
+        fail "$arh: no run of $voznja: $(pozivi)"
+    done
+    assert_file_exists "$T/sustav/tmp/paket/debian/tests/programi"
+    assert_file_exists "$T/sustav/tmp/paket/debian/tests/control"
+    assert_file_exists "$T/sustav/tmp/paket/odrzavatelji/testovi_paketa.sh"
+    # The installed programs start the package's own through the emulator.
+    local p
+    for p in vjetromjer prikaz_kvadra; do
+      assert_file_exists "$T/sustav/usr/bin/$p.$arh"
+      : >"$POZIVI"
+      run env "${LAZNI[@]}" "$T/sustav/usr/bin/$p" -opcija
+      assert_success
+      assert_equal "$(pozivi)" "$(emulator "$arh") -L / /usr/bin/$p.$arh -opcija"
+    done
   done <<'TABLICA'
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf|0|da|== bookworm: the arm64 package's check passed
-arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_llvmpipe=kriva|0|da|== bookworm: llvmpipe's pictures of prikaz_kvadra,vjetromjer under qemu-aarch64 are wrong and softpipe's are right: llvmpipe's fault on arm64, not the package's
-arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_softpipe=kriva|1|da|does not show vjetromjer (the stand-in's wrong picture)
-arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SLIKE_softpipe=kriva&SLIKE_llvmpipe=kriva|1|da|== bookworm: the pictures under qemu-aarch64 do not show the programs (softpipe's and llvmpipe's)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER=llvmpipe|0|da|== bookworm: the programs' tests fail with llvmpipe under qemu-aarch64 and pass with softpipe: llvmpipe's fault on arm64, not the package's
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER=softpipe|1|da|a failure planted in: ;== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (programi with softpipe)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER|1|da|== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (programi with llvmpipe, programi with softpipe)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA="--instalirano datoteke"|1|da|a failure planted in: ;== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (datoteke)
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SBUILD_ARHITEKTURA=amd64|1|ne|== bookworm: the package is not of arm64
 arm64||1|ne|== bookworm: the package is not of arm64
 mips64el|SBUILD_ELF=$TMPDIR/mips64.elf|0|ne|== bookworm: mips64el's drawing is not judged: under qemu-mips64el every GL program dies inside Mesa
 s390x|SBUILD_ELF=$TMPDIR/s390x.elf|0|da|== bookworm: the s390x package's check passed
 arm64|SBUILD_PADA=404|1|ne|  404  Not Found [IP: 192.0.2.1 80]
 TABLICA
-}
-
-@test "a program that fails in the new system, with either rasteriser, fails the cross check" {
-  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
-    skip "this machine has no dpkg-source, dpkg-deb or readelf"
-  elf "$T/aarch64.elf" 183 little
-  local rast
-  for rast in llvmpipe softpipe; do
-    iznova
-    scenarij KORIJEN=1 "SBUILD_ELF=$T/aarch64.elf" "CHROOT_PADA=GALLIUM_DRIVER=$rast"
-    provjera 1 "== bookworm: the arm64 package did not install, or a program failed under qemu-aarch64" krizno arm64 bookworm
-  done
 }
 
 @test "a target of another byte order draws on its own X server and keymap compiler, under the emulator" {
@@ -226,6 +235,7 @@ TABLICA
   for p in xvfb x11-xkb-utils; do
     grep '^mmdebstrap .*--architectures=' "$POZIVI" | grep -qE "[=,]$p:s390x(,| )" || fail "not s390x's own $p"
   done
+  ! grep '^mmdebstrap ' "$POZIVI" | grep -qE "[=,]xvfb(,| )" || fail "this machine's xvfb installed too"
   # In the system, Xvfb and xkbcomp start the system's own programs
   # through the emulator.
   local b
@@ -250,6 +260,6 @@ TABLICA
     iznova
     scenarij KORIJEN=1 "SBUILD_ELF=$T/s390x.elf" "SUSTAV_BEZ=$b"
     rm -rf "${T:?}/sustav"
-    provjera 1 "== bookworm: the s390x package did not install, or a program failed under qemu-s390x" krizno s390x bookworm
+    provjera 1 "== bookworm: the s390x package or its tests' dependencies did not install, or its programs could not be wrapped for qemu-s390x" krizno s390x bookworm
   done
 }

@@ -42,10 +42,6 @@
 #   BEZ_PODIDOVA=1       getsubids finds no subordinate ids
 #   SUSTAV_BEZ=PROGRAM   the system that mmdebstrap makes for its hooks
 #                        lacks /usr/bin/PROGRAM (Xvfb or xkbcomp)
-#   SLIKE_R=kriva        the pictures that mmdebstrap copies out of a system
-#                        into a folder named R are wrong ones (each picture
-#                        is a file that says "prave" or "kriva"; the stand-in
-#                        project's picture test judges by it)
 # sbuild writes a line of progress on standard error, and otherwise leaves
 # in its --build-dir a log whose tests all passed and a real package of its
 # --host architecture (this machine's by default), with its debug symbols'
@@ -187,16 +183,19 @@ case "$ime" in
     if [ "$korijen" = /dev/null ]; then
       # A system that is made only for its hooks: its root is VJ_SUSTAV (a
       # scratch folder when unset), with the X server's programs of the
-      # packages it includes, and its --customize-hooks run in order as
-      # the real one runs them: copy-in copies into it, copy-out copies
-      # the pictures of each folder it names (each a file that says
-      # "prave", or what SLIKE_R says for folder R) and fails for a folder
-      # the system lacks, and any other hook runs as a shell command with
-      # the root as $1, its failure failing mmdebstrap.
+      # packages it includes and the files of each package file it
+      # includes, and its --customize-hooks run in order as the real one
+      # runs them: copy-in copies into it, copy-out copies out of it and
+      # fails for what the system lacks, and any other hook runs as a
+      # shell command with the root as $1, its failure failing mmdebstrap.
       sustav="${VJ_SUSTAV:-$(mktemp -d)}"
       mkdir -p "$sustav/usr/bin" "$sustav/tmp"
       for b in Xvfb xkbcomp; do
         [ "${SUSTAV_BEZ:-}" = "$b" ] || echo "the $b of the new system" >"$sustav/usr/bin/$b"
+      done
+      for a in "$@"; do
+        [[ "$a" == --include=*.deb ]] || continue
+        dpkg-deb -x "${a#*=}" "$sustav" || exit 1
       done
       for a in "$@"; do
         [[ "$a" == --customize-hook=* ]] || continue
@@ -210,12 +209,8 @@ case "$ime" in
           copy-out\ *)
             read -r -a rijeci <<<"$kuka"
             for izvor in "${rijeci[@]:1:${#rijeci[@]}-2}"; do
-              [ -d "$sustav$izvor" ] || { echo "E: copy-out: $izvor is not in the system" >&2; exit 1; }
-              r="$(basename "$izvor")" slike="SLIKE_$r"
-              mkdir -p "${rijeci[-1]}/$r"
-              for p in vjetromjer prikaz_kvadra; do
-                echo "${!slike:-prave}" >"${rijeci[-1]}/$r/$p.png"
-              done
+              [ -e "$sustav$izvor" ] || { echo "E: copy-out: $izvor is not in the system" >&2; exit 1; }
+              cp -r "$sustav$izvor" "${rijeci[-1]}/" || exit 1
             done
             ;;
           *)
@@ -313,7 +308,8 @@ case "$ime" in
   dpkg-deb)
     # A package is a tar archive here, made the same way each time:
     # -b FOLDER FILE makes one (--root-owner-group as the real one's owners),
-    # --raw-extract FILE FOLDER unpacks it, -c FILE lists it.
+    # --raw-extract FILE FOLDER unpacks it, -x FILE FOLDER its files alone,
+    # -c FILE lists it.
     case "$1" in
       --root-owner-group) shift ;;
     esac
@@ -322,6 +318,7 @@ case "$ime" in
         tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -C "$2" -cf "$3" .
         ;;
       -R | --raw-extract) mkdir -p "$3" && tar -C "$3" -xf "$2" ;;
+      -x | --extract) mkdir -p "$3" && tar -C "$3" --exclude=./DEBIAN -xf "$2" ;;
       -c | --contents) tar -tvf "$2" ;;
       *) echo "dpkg-deb: the stand-in does not take $*" >&2; exit 2 ;;
     esac
