@@ -1,6 +1,7 @@
 #!/usr/bin/env bats
 # What the README tells a packager and a user on another distribution to
-# run or install, against the scripts that do it.
+# run or install, and what the maintainers' README (odrzavatelji/README.md)
+# tells a maintainer, against the scripts and files that do it.
 
 setup() {
   load pomoc
@@ -66,10 +67,10 @@ stupac() {
   assert_file_executable "$K/$alat"
 }
 
-@test "the control field that the README asks a maintainer to fill in is debian/control's" {
+@test "the control field that the maintainers' README asks a maintainer to fill in is debian/control's" {
   local polje
-  polje="$(grep -oE "in \`[A-Z][A-Za-z-]+:\` \(the one there is a placeholder" "$VJ_IZVOR/README.md" | grep -oE '[A-Z][A-Za-z-]+:')"
-  [ -n "$polje" ] || fail "the README names no field"
+  polje="$(grep -oE "in \`[A-Z][A-Za-z-]+:\` \(the one there is a placeholder" "$VJ_IZVOR/odrzavatelji/README.md" | grep -oE '[A-Z][A-Za-z-]+:')"
+  [ -n "$polje" ] || fail "the maintainers' README names no field"
   grep -qE "^$polje " "$VJ_IZVOR/debian/control" || fail "debian/control has no $polje"
 }
 
@@ -86,10 +87,10 @@ stupac() {
   done
 }
 
-@test "the README names each architecture of the cross check, with the releases that have it" {
+@test "the maintainers' README names each architecture of the cross check, with the releases that have it" {
   local recenica
-  recenica="$(tr '\n' ' ' <"$VJ_IZVOR/README.md" | grep -oE 'for one of the architectures that the release has in the Debian archive \([^)]*\)')"
-  [ -n "$recenica" ] || fail "the README names no architectures for the cross check"
+  recenica="$(tr '\n' ' ' <"$VJ_IZVOR/odrzavatelji/README.md" | grep -oE 'for one of the architectures that the release has in the Debian archive \([^)]*\)')"
+  [ -n "$recenica" ] || fail "the maintainers' README names no architectures for the cross check"
   local arh izdanja _ imenovane=""
   while IFS='|' read -r arh izdanja _; do
     [[ -z "$arh" || "$arh" == \#* ]] && continue
@@ -100,7 +101,7 @@ stupac() {
       bookworm) [[ "$recenica" == *"\`$arh\` in bookworm alone"* ]] || fail "$arh's bookworm alone not said" ;;
       "trixie sid") [[ "$recenica" == *"\`$arh\` from trixie on"* ]] || fail "$arh's from trixie on not said" ;;
       "bookworm trixie") [[ "$recenica" == *"\`$arh\` up to trixie"* ]] || fail "$arh's up to trixie not said" ;;
-      *) fail "$arh: releases the README's wording does not know: $izdanja" ;;
+      *) fail "$arh: releases the maintainers' README's wording does not know: $izdanja" ;;
     esac
   done <"$VJ_IZVOR/odrzavatelji/arhitekture.txt"
   # and no architecture that the check does not take
