@@ -278,7 +278,9 @@ palo=""
 for v in "${voznje[@]}"; do
   s="$(cat "$mapa/rezultati/$v.status" 2>/dev/null || echo "none")"
   [ "$s" = 0 ] || { pada[$v]=$s; palo+="${palo:+, }${v/-/ with }"; }
-  echo "== $izdanje: ${v/-/ with }: $(grep -hsE '^[a-z]+: (PASS|FAIL)' "$mapa/rezultati/$v.log" | tr '\n' ' ')"
+  # The runner's verdict line for the test ("programi: PASS"), or the status.
+  presuda="$(grep -hsE '^[a-z]+: (PASS|FAIL)' "$mapa/rezultati/$v.log" | sed 's/^[a-z]*: //' | tail -n 1 || true)"
+  echo "== $izdanje: ${v/-/ with }: ${presuda:-status $s}"
 done
 for v in datoteke programi-softpipe; do
   [ -z "${pada[$v]:-}" ] || cat "$mapa/rezultati/$v.log"

@@ -212,7 +212,7 @@ TABLICA
   done <<'TABLICA'
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf|0|da|== bookworm: the arm64 package's check passed
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER=llvmpipe|0|da|== bookworm: the programs' tests fail with llvmpipe under qemu-aarch64 and pass with softpipe: llvmpipe's fault on arm64, not the package's
-arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER=softpipe|1|da|a failure planted in: ;== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (programi with softpipe)
+arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER=softpipe|1|da|a failure planted in: ;== bookworm: programi with softpipe: status 1;== bookworm: programi with llvmpipe: status 0;== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (programi with softpipe)
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA=GALLIUM_DRIVER|1|da|== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (programi with llvmpipe, programi with softpipe)
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&CHROOT_PADA="--instalirano datoteke"|1|da|a failure planted in: ;== bookworm: the arm64 package's tests failed in the new system under qemu-aarch64 (datoteke)
 arm64|SBUILD_ELF=$TMPDIR/aarch64.elf&SBUILD_ARHITEKTURA=amd64|1|ne|== bookworm: the package is not of arm64
