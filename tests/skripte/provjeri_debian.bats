@@ -108,6 +108,10 @@ provjera() {  # status, what it says, arguments...
   for dio in "${k[@]}"; do
     [[ "$output" == *"$dio"* ]] || fail "$*: not said: $dio"$'\n'"$output"
   done
+  # The build system was made where sbuild takes it from: a tarball.
+  local izdanje="${*: -1}"
+  [ -f "$T/predmemorija/sbuild/$izdanje-$(dpkg --print-architecture).tar" ] ||
+    fail "$*: no build system's tarball for $izdanje"
   # sbuild's output goes to its log, not to the terminal.
   refute_output --partial "sbuild's own progress"
   # The temporary folder is gone.
@@ -179,6 +183,14 @@ TABLICA
     [ ${#r[@]} -eq 0 ] || scenarij "${r[@]}"
     provjera "$ocekivano" "$kaze" krizno "$arh" bookworm
     grep -qE "^sbuild .*--host=$arh( |$)" "$POZIVI" || fail "$arh: not built for $arh"
+    # A failed run's own output, standard error too, is shown from its log,
+    # below the runs' verdicts.
+    if [[ "$redovi" == *CHROOT_PADA=GALLIUM_DRIVER=softpipe* ]]; then
+      local presuda ispis
+      presuda="$(grep -n "^== bookworm: programi with softpipe:" <<<"$output" | cut -d: -f1)"
+      ispis="$(grep -n "^a failure planted in: " <<<"$output" | tail -n 1 | cut -d: -f1)"
+      [ -n "$ispis" ] && [ "$ispis" -gt "$presuda" ] || fail "$arh: the failed run's output not shown below its verdict: $output"
+    fi
     if [ "$crta" = ne ]; then
       ! grep -q -- '--architectures=' "$POZIVI" || fail "$arh: a system ran the programs"
       continue

@@ -222,6 +222,12 @@ case "$ime" in
       [ -n "${VJ_SUSTAV:-}" ] || rm -rf "$sustav"
       exit 0
     fi
+    # A target that names a tarball gets one (an empty archive), as the real
+    # one writes it: its folder must exist.
+    if [[ "$korijen" == *.tar ]]; then
+      tar -cf "$korijen" -T /dev/null || exit 1
+      exit 0
+    fi
     mkdir -p "$korijen"/{etc/apt/sources.list.d,var/lib/dpkg,root,home}
     # The sudo package, when included, brings its rules' folder.
     [[ "$*" != *--include=*sudo* ]] || mkdir -p "$korijen/etc/sudoers.d"
