@@ -112,8 +112,14 @@ provjera() {  # status, what it says, arguments...
   local izdanje="${*: -1}"
   [ -f "$T/predmemorija/sbuild/$izdanje-$(dpkg --print-architecture).tar" ] ||
     fail "$*: no build system's tarball for $izdanje"
-  # sbuild's output goes to its log, not to the terminal.
+  # sbuild's output goes to its log, not to the terminal, and so does
+  # piuparts' (shown when it fails, from its log).
   refute_output --partial "sbuild's own progress"
+  if [[ "$output" == *"piuparts failed"* ]]; then
+    assert_output --partial "piuparts's own progress"
+  else
+    refute_output --partial "piuparts's own progress"
+  fi
   # The temporary folder is gone.
   local mapa
   mapa="$(grep -oE -- '--build-dir=/[^ ]+/izgradnja' "$POZIVI" | head -n 1)"

@@ -110,3 +110,24 @@ stupac() {
     [[ " $imenovane " == *" $n "* ]] || fail "$n is named but not taken by the check"
   done
 }
+
+# A file's key table's rows.
+tablica_tipki() {  # file
+  awk '/^#+ Keys$/ { u = 1; next } u && /^#/ { exit } u && /^\| `/' "$1"
+}
+
+@test "the README's key table is the installed README's, and gives the cube's turn as its manual page does" {
+  local citaj instalirani
+  citaj="$(tablica_tipki "$VJ_IZVOR/README.md")"
+  instalirani="$(tablica_tipki "$VJ_IZVOR/docs/README.instalirano.md")"
+  [ -n "$citaj" ] || fail "the README has no key table"
+  assert_equal "$citaj" "$instalirani"
+  # The angle and axis of r, as the README and the viewer's page give them.
+  local readme stranica
+  readme="$(grep -oE '^\| `r` \| nothing \| turns the cube [0-9]+ degrees about the axis \([0-9, ]+\)' <<<"$citaj" |
+    grep -oE '[0-9]+ degrees about the axis \([0-9, ]+\)')"
+  stranica="$(grep -oE 'Turn the cube [0-9]+ degrees about the axis \([0-9,\\ ]+\)' "$VJ_IZVOR/man/prikaz_kvadra.1.in" |
+    sed 's/\\ / /g' | grep -oE '[0-9]+ degrees about the axis \([0-9, ]+\)')"
+  [ -n "$readme" ] || fail "the README gives no turn for r"
+  assert_equal "$readme" "$stranica"
+}

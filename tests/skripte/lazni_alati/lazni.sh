@@ -281,6 +281,7 @@ case "$ime" in
     echo "programi             PASS"
     ;;
   piuparts)
+    echo "0m0.0s INFO: piuparts's own progress" >&2
     [ -z "${PIUPARTS_PADA:-}" ] || { echo "ERROR: FAIL: Package purging left files on system"; exit 1; }
     echo "PASS: All tests."
     ;;
