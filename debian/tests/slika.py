@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads window screenshots in X's xwd format (24-bit TrueColor, as Xvfb's
-screen is) and says what a user would look for in them.
+screen is, each channel where the visual's masks put it) and says what a
+user would look for in them.
 
   slika.py vjetromjer FILE   the lit brown and gold pixels of the anemometer
   slika.py kvadar FILE       the pixels apart from the background, and colours
@@ -12,6 +13,8 @@ from collections import Counter
 
 
 def pikseli(put):
+    """The pixels' (red, green, blue), each channel where the visual's mask
+    in the header says (a server may put red elsewhere than 0xff0000)."""
     with open(put, "rb") as f:
         d = f.read()
     h = struct.unpack(">25I", d[:100])
@@ -19,12 +22,18 @@ def pikseli(put):
     redoslijed, bitova, po_retku, boja = h[7], h[11], h[12], h[19]
     if bitova != 32:
         sys.exit(f"{put}: {bitova} bits per pixel, 32 expected")
+    pomaci = []
+    for maska in h[14:17]:
+        if maska == 0 or maska >> ((maska & -maska).bit_length() - 1) != 255:
+            sys.exit(f"{put}: a channel mask of {maska:#x}, 8 bits expected")
+        pomaci.append((maska & -maska).bit_length() - 1)
+    r, g, b = pomaci
     pocetak = velicina_zaglavlja + boja * 12
     oblik = "<" if redoslijed == 0 else ">"
     for y in range(visina):
         red = d[pocetak + y * po_retku : pocetak + y * po_retku + 4 * sirina]
         for (p,) in struct.iter_unpack(oblik + "I", red):
-            yield (p >> 16) & 255, (p >> 8) & 255, p & 255
+            yield (p >> r) & 255, (p >> g) & 255, (p >> b) & 255
 
 
 def vjetromjer(put):
