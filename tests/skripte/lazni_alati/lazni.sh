@@ -55,7 +55,8 @@
 #   VJ_KVAR (environment) with staticke:shellcheck: shellcheck reports a
 #                        finding (otherwise it finds nothing)
 # dpkg-deb builds, unpacks and lists packages that are tar archives.
-# mmdebstrap makes the folders of an empty system (with empty files for apt's
+# mmdebstrap makes an empty archive for a target that names a tarball, else
+# the folders of an empty system (with empty files for apt's
 # and dpkg's tools), git clone an empty folder (other git commands are the
 # real git's); dpkg answers --print-architecture as the real one and does
 # nothing else; pivot_root, useradd and apt do nothing, and so do mount and
