@@ -5,12 +5,12 @@
 # another architecture installed there; a maintainer may run it after
 # changing debian/tests. It runs the package's own tests (debian/tests, as
 # autopkgtest runs them) against a package's unpacked contents, without
-# installing anything, or against the package installed: each test runs in a
-# private mount namespace in which the contents' usr/ lies over /usr and
-# an empty /var/cache takes the caches the tests refresh (AppStream's), so
-# that the machine's own files are neither read in their place nor
-# changed. As autopkgtest does, a test fails on a status other than 0 or on
-# anything written to standard error.
+# installing anything, or against the package installed. Against the
+# contents, each test runs in a private mount namespace in which their usr/
+# lies over /usr and an empty /var/cache takes the caches the tests refresh
+# (AppStream's), so that the machine's own files are neither read in their
+# place nor changed. As autopkgtest does, a test fails on a status other
+# than 0 or on anything written to standard error.
 #
 #   bash odrzavatelji/testovi_paketa.sh CONTENTS|--instalirano [TEST...]
 #
@@ -45,23 +45,26 @@ for t in "${testovi[@]}"; do
   esac
 done
 
-# Each test runs in a private mount namespace in which the contents lie
-# over /usr, or, for the installed package, as it is.
-odvojeno=(unshare --mount --propagation private)
-[ "$(id -u)" -eq 0 ] || odvojeno=(unshare --map-root-user --mount --propagation private)
-# shellcheck disable=SC2016  # expanded by the shell in the namespace
-pokretac=("${odvojeno[@]}" bash -c '
+# What runs each test: for the installed package, bash as it is; for a
+# package's contents, bash in a private mount namespace in which the
+# contents lie over /usr.
+pokretac=(bash)
+if [ -n "$sadrzaj" ]; then
+  odvojeno=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || odvojeno=(unshare --map-root-user --mount --propagation private)
+  if ! "${odvojeno[@]}" true 2>/dev/null; then
+    echo "$0: the package's tests need a private mount namespace, which '${odvojeno[*]}'" \
+      "could not make here: run the package stage as root, or allow unprivileged user" \
+      "namespaces (sysctl kernel.unprivileged_userns_clone=1); in a chroot, its root must be" \
+      "a mount point (mount --bind ROOT ROOT)." >&2
+    exit 1
+  fi
+  # shellcheck disable=SC2016  # expanded by the shell in the namespace
+  pokretac=("${odvojeno[@]}" bash -c '
     set -e
     mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr
     mount -t tmpfs tmpfs /var/cache
     exec bash "$2"' bash "$sadrzaj")
-[ -n "$sadrzaj" ] || pokretac=(bash)
-if [ -n "$sadrzaj" ] && ! "${odvojeno[@]}" true 2>/dev/null; then
-  echo "$0: the package's tests need a private mount namespace, which '${odvojeno[*]}'" \
-    "could not make here: run the package stage as root, or allow unprivileged user" \
-    "namespaces (sysctl kernel.unprivileged_userns_clone=1); in a chroot, its root must be" \
-    "a mount point (mount --bind ROOT ROOT)." >&2
-  exit 1
 fi
 
 radna="$(mktemp -d)"

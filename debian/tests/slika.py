@@ -24,9 +24,10 @@ def pikseli(put):
         sys.exit(f"{put}: {bitova} bits per pixel, 32 expected")
     pomaci = []
     for maska in h[14:17]:
-        if maska == 0 or maska >> ((maska & -maska).bit_length() - 1) != 255:
+        pomak = (maska & -maska).bit_length() - 1
+        if maska == 0 or maska >> pomak != 255:
             sys.exit(f"{put}: a channel mask of {maska:#x}, 8 bits expected")
-        pomaci.append((maska & -maska).bit_length() - 1)
+        pomaci.append(pomak)
     r, g, b = pomaci
     pocetak = velicina_zaglavlja + boja * 12
     oblik = "<" if redoslijed == 0 else ">"

@@ -55,7 +55,7 @@ file(WRITE "${zapis}" "")
 izvedi("running the cross build's cases" ${CTEST} --test-dir "${gradnja}" -R
   "^(mreze_test:Valjak\\.|ProzorDogadaja\\.UnistenjeUsredOkviraZavrsavaUredno$|arhiva\\.bats: )")
 file(READ "${zapis}" pozivi)
-foreach(b mreze_test prozor_dogadaji_test)
+foreach(b ${binarni})
   if(NOT pozivi MATCHES "(^|\n)[^ \n]*/${b} --gtest_filter=")
     string(APPEND greske "a case of ${b} did not run through the emulator\n")
   endif()

@@ -94,6 +94,24 @@ open(put, "wb").write(glava)
 EOF2
 }
 
+# A cross check's case needs dpkg's own tools, which the check and the
+# stand-in sbuild use on real packages, and readelf.
+treba_krizno() {
+  local n
+  for n in dpkg-source dpkg-deb readelf; do
+    command -v "$n" >/dev/null || skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  done
+}
+
+# A case of s390x, a target of the other byte order than this machine's,
+# with its programs' ELF header in $T/s390x.elf.
+treba_s390x() {
+  treba_krizno
+  command -v dpkg-architecture >/dev/null || skip "this machine has no dpkg-architecture"
+  [ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = little ] || skip "this machine is big-endian, as s390x"
+  elf "$T/s390x.elf" 22 big
+}
+
 # Runs the check with the row's scenario; its verdict's line must be there.
 provjera() {  # status, what it says, arguments...
   local ocekivano=$1 kaze=$2
@@ -174,8 +192,7 @@ TABLICA
 }
 
 @test "a cross build: the package of its architecture, its own tests run by each rasteriser under the emulator, softpipe deciding" {
-  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
-    skip "this machine has no dpkg-source, dpkg-deb or readelf"
+  treba_krizno
   elf "$T/aarch64.elf" 183 little
   elf "$T/mips64.elf" 8 little
   elf "$T/s390x.elf" 22 big
@@ -242,11 +259,7 @@ TABLICA
 }
 
 @test "a target of another byte order draws on its own X server and keymap compiler, under the emulator" {
-  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
-    skip "this machine has no dpkg-source, dpkg-deb or readelf"
-  command -v dpkg-architecture >/dev/null || skip "this machine has no dpkg-architecture"
-  [ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = little ] || skip "this machine is big-endian, as s390x"
-  elf "$T/s390x.elf" 22 big
+  treba_s390x
   scenarij "SBUILD_ELF=$T/s390x.elf"
   provjera 0 "== bookworm: s390x's byte order is not $(dpkg --print-architecture)'s: the X server is s390x's own, under qemu-s390x" krizno s390x bookworm
   local p
@@ -268,11 +281,7 @@ TABLICA
 }
 
 @test "a system whose X server or keymap compiler cannot be wrapped fails the check of another byte order" {
-  command -v dpkg-source >/dev/null && command -v dpkg-deb >/dev/null && command -v readelf >/dev/null ||
-    skip "this machine has no dpkg-source, dpkg-deb or readelf"
-  command -v dpkg-architecture >/dev/null || skip "this machine has no dpkg-architecture"
-  [ "$(dpkg-architecture -qDEB_BUILD_ARCH_ENDIAN)" = little ] || skip "this machine is big-endian, as s390x"
-  elf "$T/s390x.elf" 22 big
+  treba_s390x
   local b
   for b in Xvfb xkbcomp; do
     iznova
