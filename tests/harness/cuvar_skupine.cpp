@@ -156,7 +156,10 @@ int main(int argc, char **argv)
     }
     zaustavi_skupinu(g_test);
     ukloni_mapu(mapa);
-    // The watcher's sign that nothing is left for it to do.
+    // The watcher's sign that nothing is left for it to do. A watcher that
+    // is gone (killed, or never started) has closed the pipe's other end:
+    // the write then fails, and must not end the guard with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     while (write(cijev[1], "k", 1) < 0 && errno == EINTR) {
     }
     if (WIFSIGNALED(status)) {

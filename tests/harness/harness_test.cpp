@@ -101,6 +101,29 @@ TEST(CuvarSkupine, OstaciNestajuPrijeKrajaCuvara)
     kill(pid, SIGKILL);
 }
 
+// A guard whose watcher is gone (killed, or never started) still ends with
+// the program's status, and still leaves nothing: telling a watcher that
+// is not there that all is done must not end the guard. The case kills its
+// own guard's watcher: the guard's other process started with the TMPDIR
+// that the guard was given (the folder of the case's own is inside it).
+TEST(CuvarSkupine, BezPromatracaIstiStatusINistaNeOstaje)
+{
+    const harness::PrivremenaMapa mapa;
+    const fs::path dana = mapa.put / "tmp";
+    fs::create_directories(dana);
+    const std::string skripta =
+        "for d in /proc/[0-9]*; do p=${d#/proc/}; [ \"$p\" != \"$PPID\" ] || continue; "
+        "[ \"$(readlink \"$d/exe\")\" = \"$1\" ] || continue; "
+        "tr '\\0' '\\n' <\"$d/environ\" | grep -qxF \"TMPDIR=${TMPDIR%/*}\" && kill -9 \"$p\" && "
+        "ubijen=1; "
+        "done; [ -n \"$ubijen\" ] || exit 9; touch \"$TMPDIR/ostatak\"; exit 3";
+    const Ishod c = naredba::bash({"-c", "\"$1\" bash -c \"$2\" sh \"$1\"", "sh", CUVAR, skripta},
+                                  {"TMPDIR=" + dana.string()}, 5min);
+    ASSERT_TRUE(c.zavrsio) << c.izlaz;
+    EXPECT_EQ(c.status, 3) << c.izlaz;
+    EXPECT_TRUE(fs::is_empty(dana)) << "the case's folder left as the guard ended";
+}
+
 // A case ended by ctest's timeout, and one that ends leaving processes
 // behind, leave nothing running: neither the processes its script started
 // in the background nor one whose parent died before it (which ctest's own
