@@ -131,3 +131,12 @@ tablica_tipki() {  # file
   [ -n "$readme" ] || fail "the README gives no turn for r"
   assert_equal "$readme" "$stranica"
 }
+
+@test "the point light's report gives the output that the one-square program's header records" {
+  local rijeci='H [0-9.]+: drawn [0-9]+ [0-9]+ [0-9]+, fixed-function lighting gives [0-9]+ [0-9]+ [0-9]+'
+  local prijava program
+  prijava="$(sed -n '/^## 1\. /,/^## 2\. /p' "$VJ_IZVOR/odrzavatelji/prijave_gresaka.md" | grep -oE "$rijeci")"
+  program="$(grep -oE "$rijeci" "$VJ_IZVOR/odrzavatelji/svjetlo_u_tocki.c")"
+  [ "$(wc -l <<<"$prijava")" -eq 2 ] || fail "the report gives not two lines of output: $prijava"
+  assert_equal "$prijava" "$program"
+}
