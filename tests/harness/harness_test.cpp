@@ -111,12 +111,15 @@ TEST(CuvarSkupine, BezPromatracaIstiStatusINistaNeOstaje)
     const harness::PrivremenaMapa mapa;
     const fs::path dana = mapa.put / "tmp";
     fs::create_directories(dana);
+    // The watcher is forked after the case has started: it is waited for.
     const std::string skripta =
-        "for d in /proc/[0-9]*; do p=${d#/proc/}; [ \"$p\" != \"$PPID\" ] || continue; "
+        "for _ in $(seq 600); do for d in /proc/[0-9]*; do p=${d#/proc/}; "
+        "[ \"$p\" != \"$PPID\" ] || continue; "
         "[ \"$(readlink \"$d/exe\")\" = \"$1\" ] || continue; "
+        "[ \"$(awk '/^PPid:/ { print $2 }' \"$d/status\")\" != \"$PPID\" ] || continue; "
         "tr '\\0' '\\n' <\"$d/environ\" | grep -qxF \"TMPDIR=${TMPDIR%/*}\" && kill -9 \"$p\" && "
-        "ubijen=1; "
-        "done; [ -n \"$ubijen\" ] || exit 9; touch \"$TMPDIR/ostatak\"; exit 3";
+        "ubijen=1; done; [ -z \"$ubijen\" ] || break; sleep 0.1; done; "
+        "[ -n \"$ubijen\" ] || exit 9; touch \"$TMPDIR/ostatak\"; exit 3";
     const Ishod c = naredba::bash({"-c", "\"$1\" bash -c \"$2\" sh \"$1\"", "sh", CUVAR, skripta},
                                   {"TMPDIR=" + dana.string()}, 5min);
     ASSERT_TRUE(c.zavrsio) << c.izlaz;
